@@ -1,0 +1,20 @@
+// Benchmark report lines. Benchmarks record their side-by-side ratios and absolute figures
+// here; bench_main prints them after Google Benchmark's table as
+//   ratio NAME VALUE          (ours / reference, below 1 is faster)
+//   figure NAME VALUE UNIT
+// A name recorded twice keeps the last value (repetitions overwrite).
+#pragma once
+#include <string>
+#include <vector>
+#include <algorithm>
+
+void BenchRatio(const std::string& name, double value);
+void BenchFigure(const std::string& name, double value, const std::string& unit);
+
+// Median of a set of timings (copies; the caller's samples stay in order).
+inline double BenchMedian(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}

@@ -1,0 +1,4 @@
+// Engine-wide state (see global.h).
+#include "core/global.h"
+
+GlobalState global;

@@ -1,0 +1,78 @@
+// akaritool: the game maker's tool. Dispatches to the subcommands registered by the other
+// files of tools/ (see tool.h).
+#include "tool.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+struct Entry {
+    const char* name;
+    const char* summary;
+    ToolMain run;
+};
+// Static registration order is unspecified, so the table is sorted when printed.
+std::vector<Entry>& Registry() {
+    static std::vector<Entry> entries;
+    return entries;
+}
+void PrintHelp(FILE* f) {
+    std::fprintf(
+        f, "usage: akaritool COMMAND [ARGS...]   (akaritool COMMAND --help for details)\n\ncommands:\n");
+    std::vector<Entry> sorted = Registry();
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Entry& a, const Entry& b) { return std::strcmp(a.name, b.name) < 0; });
+    for (const Entry& e : sorted)
+        std::fprintf(f, "  %-10s %s\n", e.name, e.summary);
+}
+} // namespace
+
+ToolCommand::ToolCommand(const char* name, const char* summary, ToolMain run) {
+    Registry().push_back({name, summary, run});
+}
+
+int ToolError(const std::string& message) {
+    std::fprintf(stderr, "akaritool: error: %s\n", message.c_str());
+    return 1;
+}
+
+int ToolUsage(const std::string& usage) {
+    std::fprintf(stderr, "usage: akaritool %s\n", usage.c_str());
+    return 2;
+}
+
+bool ToolWantsHelp(const std::vector<std::string>& args) {
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") return true;
+    return false;
+}
+
+bool ToolReadFile(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool ToolWriteFile(const std::string& path, const void* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        PrintHelp(argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    for (const Entry& e : Registry()) {
+        if (std::strcmp(e.name, argv[1]) == 0) return e.run(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    std::fprintf(stderr, "akaritool: error: unknown command '%s'\n", argv[1]);
+    PrintHelp(stderr);
+    return 2;
+}

@@ -1,0 +1,23 @@
+// akaritool's subcommand registry. Each tools/*.cpp registers its subcommands with a static
+// ToolCommand; akaritool.cpp dispatches on the first argument. Exit codes: 0 success,
+// 1 failure ("akaritool: error: ..." lines on stderr), 2 wrong usage.
+#pragma once
+#include <string>
+#include <vector>
+
+typedef int (*ToolMain)(const std::vector<std::string>& args); // args after the subcommand name
+
+struct ToolCommand {
+    ToolCommand(const char* name, const char* summary, ToolMain run);
+};
+
+// Prints "akaritool: error: MESSAGE" on stderr; returns 1 so callers can `return ToolError(...)`.
+int ToolError(const std::string& message);
+// Prints a usage line on stderr and returns 2.
+int ToolUsage(const std::string& usage);
+// True when args holds "--help" or "-h".
+bool ToolWantsHelp(const std::vector<std::string>& args);
+
+// Whole-file helpers for the tools (Linux paths).
+bool ToolReadFile(const std::string& path, std::vector<unsigned char>& out);
+bool ToolWriteFile(const std::string& path, const void* data, size_t size);
