@@ -2,6 +2,7 @@
 // archive writer the tools share with this reader (layout in file.h).
 #include "resources/file.h"
 #include "resources/sub.h"
+#include "platform/plat_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,33 +10,26 @@
 FileState file;
 
 // [SECTION] disk access
-// Every byte this unit reads from disk passes through these three functions, so that moving to
-// the platform's file layer is one edit.
-
-static std::string DiskPath(const std::string& path) {
-    std::string p = path;
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    return p;
-}
+// Every byte this unit reads from disk passes through these two functions, which go through the
+// platform's file layer (engine paths: backslashes, any letter case, Shift-JIS names).
 
 static bool DiskFileSize(const std::string& path, uint64_t& size) {
-    FILE* f = std::fopen(DiskPath(path).c_str(), "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    long end = ok ? std::ftell(f) : -1;
-    std::fclose(f);
-    if (end < 0) return false;
-    size = static_cast<uint64_t>(end);
+    int f = PlatFileOpen(path);
+    if (f < 0) return false;
+    int64_t n = PlatFileSize(f);
+    PlatFileClose(f);
+    if (n < 0) return false;
+    size = static_cast<uint64_t>(n);
     return true;
 }
 
 // Reads exactly n bytes at offset; false when the file is missing or shorter.
 static bool DiskReadAt(const std::string& path, uint64_t offset, void* buffer, size_t n) {
-    FILE* f = std::fopen(DiskPath(path).c_str(), "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 && std::fread(buffer, 1, n, f) == n;
-    std::fclose(f);
+    int f = PlatFileOpen(path);
+    if (f < 0) return false;
+    bool ok = PlatFileSeek(f, static_cast<int64_t>(offset)) && PlatFileTell(f) == static_cast<int64_t>(offset) &&
+              PlatFileRead(f, buffer, n) == n;
+    PlatFileClose(f);
     return ok;
 }
 
