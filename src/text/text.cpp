@@ -300,16 +300,16 @@ std::string SubstituteNames(const std::string& line, const std::string* names, i
     // Placeholders are matched on character boundaries, so the trail byte of one character
     // and the bytes after it never pass for "＄" and a digit.
     std::string s = line;
-    for (int pass = 0; pass < 2; pass++) {
-        for (int i = 0; i < 4; i++) {
-            std::string placeholder = pass == 0 ? std::string("\x81\x90\x82") + (char)(0x4F + i) // ＄０..＄３
-                                                : std::string("$") + (char)('0' + i);
-            const std::string name = names && i < nameCount ? names[i] : std::string();
+    for (int i = 0; i < 4; i++) {
+        const std::string name = names && i < nameCount ? names[i] : std::string();
+        const std::string placeholders[2] = {std::string("\x81\x90\x82") + (char)(0x4F + i), // ＄０..＄３
+                                             std::string("$") + (char)('0' + i)};
+        for (const std::string& placeholder : placeholders) {
             std::string out;
             size_t pos = 0;
             while (pos < s.size()) {
                 if (s.compare(pos, placeholder.size(), placeholder) == 0) {
-                    out += name;
+                    out += name; // the search goes on after the name, never inside it
                     pos += placeholder.size();
                     continue;
                 }
