@@ -13,6 +13,8 @@
 
 // [SECTION] variables
 
+ScriptState script;
+
 namespace {
 bool GetBit(const uint8_t* bits, int n) {
     return (bits[n >> 3] >> (n & 7)) & 1;
@@ -316,7 +318,7 @@ struct ExprReader {
         if (t == kExprEnd) ended = true;
         return t;
     }
-    int Peek() const { return pos < length && tokens < kMaxExprTokens ? code[pos] : kExprEnd; }
+    int Peek() const { return pos < length && tokens < kMaxExprTokens ? int(code[pos]) : int(kExprEnd); }
     int Byte() { return pos < length ? code[pos++] : 0; }
 };
 

@@ -1,13 +1,9 @@
-// Script unit: reading compiled script images into slots and opening scripts by name.
+// Script unit: reading compiled script images into slots.
 // The image layout is in script/commands.h.
 #include <cstring>
 
-#include "resources/file.h"
-#include "resources/sub.h"
 #include "script/commands.h"
 #include "script/script.h"
-
-ScriptState script;
 
 namespace {
 unsigned ReadU16(const uint8_t* p) {
@@ -75,22 +71,4 @@ bool ScriptImageRead(const uint8_t* data, size_t size, ScriptSlot& slot) {
     ReadStrings(data, stringsAt, stringCount, slot.strings);
     ReadStrings(data, namesAt, labelCount, slot.labelNames);
     return true;
-}
-
-bool OpenScript(const std::string& name, int slot) {
-    std::string upper = SjisUpper(name);
-    if (slot < 0 || slot >= kScriptSlotCount) {
-        ReportScriptError(kScriptErrorRuntime, "script slot out of range: " + upper);
-        return true;
-    }
-    ScriptSlot& s = script.ScriptSlots[slot];
-    int readBase = -1;
-    if (LoadScript(upper, s, &readBase)) {
-        ReportScriptError(kScriptErrorRuntime, "script not found: " + upper);
-        return true;
-    }
-    s.position = 0;
-    s.name = upper;
-    s.readBase = readBase;
-    return false;
 }
