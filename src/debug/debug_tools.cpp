@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/init.h"
 #include "platform/plat_file.h"
 #include "platform/plat_font.h"
 #include "script/script.h"
+#include "script/script_step.h"
 
 DebugState debug;
 
@@ -236,4 +238,11 @@ void PaneShowListing() {
     p.FirstLine = 0;
     debug.PanesCreated = true;
     RenderPane(0);
+}
+
+bool DebugToolsInit() {
+    bool built = BuildSmallFont();
+    LayoutDebugPanes(settings.DebugExtraWidth, settings.DebugExtraHeight);
+    interp.Calls.PaneShowListing = PaneShowListing;
+    return built;
 }

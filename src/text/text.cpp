@@ -9,9 +9,11 @@
 #include <cstring>
 
 #include "core/global.h"
+#include "core/init.h"
 #include "platform/plat_file.h"
 #include "platform/plat_font.h"
 #include "script/script.h"
+#include "script/script_step.h"
 
 TextState text;
 
@@ -323,7 +325,23 @@ std::string SubstituteNames(const std::string& line, const std::string* names, i
     return s;
 }
 
+std::string SubstituteNames(const std::string& line) {
+    return SubstituteNames(line, settings.Names, 4);
+}
+
 // [SECTION] Page
+
+void TextInit() {
+    ScriptCalls& calls = interp.Calls;
+    calls.SubstituteNames = [](const std::string& line) { return SubstituteNames(line); };
+    calls.SetPendingText = [](const std::string& line) { text.PendingText = line; };
+    // A line handed over but not yet taken up counts as being revealed, so a second text record
+    // cannot replace it before the reveal step has seen it.
+    calls.TextRevealing = [] { return text.RevealState != 0 || !text.PendingText.empty(); };
+    calls.SetSpeakerName = [](const std::string& name) { text.SpeakerName = name; };
+    calls.SetAutoWait = SetAutoWait;
+    calls.SetPageVoice = [](const std::string& name) { text.PageVoice = name; };
+}
 
 void SetAutoWait(int n) {
     if (global.AutoMode != 0) global.AutoCountdown = (n / 15 + 5) * (global.AutoMode + 1);

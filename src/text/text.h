@@ -141,6 +141,13 @@ void DrawTextCentred(const std::string& line, int y, int pitch, const TextSurfac
 // count as empty). The text command applies it before a line becomes PendingText.
 std::string SubstituteNames(const std::string& line, const std::string* names, int nameCount);
 
+// The same with the heroes' names of the settings (settings.Names). The interpreter's text record.
+std::string SubstituteNames(const std::string& line);
+
+// Start-up, before the first script step: connects the interpreter's text entries (name
+// substitution, the pending text, the reveal query, speaker, page voice, auto wait) to this unit.
+void TextInit();
+
 // Once a frame in story mode (frame driver): takes up PendingText and reveals the next
 // characters of the last page line into the text layer at the reading pace.
 void TextStep();
