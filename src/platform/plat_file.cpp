@@ -110,7 +110,7 @@ bool ParseEnginePath(const std::string& path, EnginePath& out) {
             out.Base = HostCwd();
             start = cwd.size();
         } else {
-            out.Base = "/";
+            out.Base.assign(1, '/'); // assign, as GCC 12 warns falsely on "/" here
             allowUp = false;
         }
     } else {
@@ -531,9 +531,13 @@ bool PlatDirList(const std::string& path, std::vector<std::string>& names) {
 
 bool PlatFileWriteAtomic(const std::string& path, const void* data, size_t size) {
     std::string host = PlatHostPath(path);
+    return !host.empty() && PlatHostWriteAtomic(host, data, size);
+}
+
+bool PlatHostWriteAtomic(const std::string& host, const void* data, size_t size) {
     if (host.empty() || host.back() == '/') return false;
     size_t slash = host.rfind('/');
-    std::string dir = slash == 0 ? "/" : host.substr(0, slash);
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
     std::string base = host.substr(slash + 1);
     std::string tmp = JoinHost(dir, "." + base + ".tmpXXXXXX");
     std::vector<char> name(tmp.begin(), tmp.end());

@@ -58,6 +58,8 @@ bool PlatDirList(const std::string& path, std::vector<std::string>& names);
 // a temporary file in the same folder is written, flushed to the medium and renamed over the
 // target. Used for the system data and the save slots. False (old file untouched) on failure.
 bool PlatFileWriteAtomic(const std::string& path, const void* data, size_t size);
+// The same for a disk path given as the file system writes it (UTF-8; no engine path rules).
+bool PlatHostWriteAtomic(const std::string& hostPath, const void* data, size_t size);
 // Removes a disk file. True when it no longer exists.
 bool PlatFileDelete(const std::string& path);
 
