@@ -3,6 +3,7 @@
 // since the glyph table asks for some 9,000 characters in a row at start-up.
 #include "platform/plat_font.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -46,7 +47,11 @@ bool FreeTypeReady() {
 }
 
 bool FontconfigReady() {
-    if (!fonts.FontconfigReady) fonts.FontconfigReady = FcInit() == FcTrue;
+    if (!fonts.FontconfigReady) {
+        fonts.FontconfigReady = FcInit() == FcTrue;
+        // Releases the configuration at exit; fontconfig otherwise leaves part of it unreachable.
+        if (fonts.FontconfigReady) atexit(FcFini);
+    }
     return fonts.FontconfigReady;
 }
 
