@@ -213,7 +213,8 @@ Bytes MakePicture(int kind, int width, int height) {
 }
 
 TEST(Picture, EncoderRoundTripsEveryStageCombination) {
-    const int sizes[][2] = {{1, 1}, {3, 2}, {37, 19}, {130, 70}};
+    // 300 x 200 is big enough for the decoder's fast path over whole groups.
+    const int sizes[][2] = {{1, 1}, {3, 2}, {37, 19}, {130, 70}, {300, 200}};
     for (int kind = 0; kind < 4; kind++)
         for (auto& s : sizes) {
             Bytes pixels = MakePicture(kind, s[0], s[1]);
