@@ -43,7 +43,7 @@ struct MatchChoice {
 };
 
 inline int Gain(size_t length, int codeBytes) {
-    return static_cast<int>(length) * 17 - (codeBytes * 16 + 2);
+    return static_cast<int>(length) * 17 - (codeBytes * 16 + 2) - 8;
 }
 
 // The best code form for a match of `found` bytes at `distance`.

@@ -34,23 +34,78 @@ bool PictureReadHeader(const uint8_t* data, size_t size, PictureHeader& h) {
 }
 
 // Copies a match of len bytes from dist bytes back; dst + len stays within the output.
-// canOverrun: at least 8 writable bytes follow dst + len.
+// canOverrun: at least 16 writable bytes follow dst + len.
 static inline void CopyMatch(uint8_t* dst, size_t dist, size_t len, bool canOverrun) {
     const uint8_t* src = dst - dist;
-    if (dist >= 8 && canOverrun) {
-        // Each 8-byte chunk reads only bytes already final: its source ends at or before its
-        // destination's start, so the chunked copy equals the byte-by-byte one.
-        for (size_t k = 0; k < len; k += 8)
-            std::memcpy(dst + k, src + k, 8);
+    if (canOverrun && dist >= 8) {
+        // Each chunk reads only bytes already final: its source ends at or before its
+        // destination's start, so the chunked copy equals the byte-by-byte one. The first
+        // chunk covers the short matches that make up most of a picture.
+        if (dist >= 16) {
+            std::memcpy(dst, src, 16);
+            for (size_t k = 16; k < len; k += 16)
+                std::memcpy(dst + k, src + k, 16);
+        } else {
+            for (size_t k = 0; k < len; k += 8)
+                std::memcpy(dst + k, src + k, 8);
+        }
+        return;
+    }
+    if (dist == 1) {
+        std::memset(dst, src[0], len);
         return;
     }
     for (size_t k = 0; k < len; k++)
         dst[k] = src[k];
 }
 
+// Room a whole group of eight items may need: input 1 + 8 x 41 bytes (a literal run takes 41;
+// its copy always moves 40), output 8 x 4096 bytes plus the 16 bytes a chunked copy may write
+// past an item.
+constexpr size_t kGroupInput = 1 + 8 * 41;
+constexpr size_t kGroupOutput = 8 * 4096 + 16;
+
 // Stage 1: dictionary decoding of in[0..inSize) into exactly limit bytes of out.
 static bool DecodeDictionary(const uint8_t* in, size_t inSize, uint8_t* out, size_t limit) {
     size_t ip = 0, op = 0;
+    // Whole groups far from both ends run without per-item bounds tests; only a match reaching
+    // before the output's start is refused there. Copies move 16 bytes at a time.
+    while (inSize - ip >= kGroupInput && limit - op >= kGroupOutput) {
+        unsigned control = in[ip++];
+        for (int item = 0; item < 8; item++, control <<= 1) {
+            unsigned b = in[ip++];
+            if (!(control & 0x80)) {
+                out[op++] = static_cast<uint8_t>(b);
+                continue;
+            }
+            size_t dist, len;
+            if (b < 0x80) {
+                if ((b & 3) == 3) {
+                    len = (b >> 2) + 9;
+                    std::memcpy(out + op, in + ip, 40);
+                    ip += len;
+                    op += len;
+                    continue;
+                }
+                dist = (b >> 2) + 1;
+                len = (b & 3) + 2;
+            } else if (b < 0xC0) {
+                unsigned c = in[ip++];
+                dist = ((b & 0x3F) << 4) + (c >> 4) + 1;
+                len = (c & 0x0F) + 3;
+            } else {
+                unsigned c = in[ip], d = in[ip + 1];
+                ip += 2;
+                dist = ((b & 0x3F) << 8) + c + 1;
+                len = d == 0xFF ? 4096 : d == 0xFE ? 1024 : d == 0xFD ? 256 : d + 3;
+            }
+            if (dist > op) return false;
+            CopyMatch(out + op, dist, len, true);
+            op += len;
+        }
+    }
+
+    // The rest item by item, every read and write checked.
     unsigned control = 0;
     int bits = 8;
     while (op < limit) {
@@ -95,7 +150,7 @@ static bool DecodeDictionary(const uint8_t* in, size_t inSize, uint8_t* out, siz
             len = d == 0xFF ? 4096 : d == 0xFE ? 1024 : d == 0xFD ? 256 : d + 3;
         }
         if (dist > op || len > limit - op) return false;
-        CopyMatch(out + op, dist, len, limit - op - len >= 8);
+        CopyMatch(out + op, dist, len, limit - op - len >= 16);
         op += len;
     }
     return true;

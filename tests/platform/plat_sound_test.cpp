@@ -192,9 +192,14 @@ TEST_F(SoundTest, VolumeChangesRampWithoutJumps) {
     SoundVolumeSet(255, h);
     out = Render(kVolumeRampFrames + 1);
     EXPECT_EQ(out[2 * kVolumeRampFrames], 16000);
-    // Deleted handles are dead, and a new sound never inherits an old handle.
+    // Deleted handles are dead at once; the audible sound fades out instead of clicking.
     ASSERT_EQ(SoundDelete(h), 0);
     EXPECT_EQ(SoundIsPlaying(h), -1);
+    out = Render(kVolumeRampFrames + 5);
+    EXPECT_GT(out[0], 15000);
+    EXPECT_LT(out[2 * (kVolumeRampFrames - 2)], 16000 / kVolumeRampFrames * 3);
+    EXPECT_EQ(out[2 * (kVolumeRampFrames + 1)], 0);
+    // A new sound never inherits an old handle.
     int h2 = SoundLoadPcm(clip.data(), 10, 1, kMixRate);
     EXPECT_NE(h2, h);
     EXPECT_EQ(SoundVolumeSet(10, h), -1);
