@@ -30,8 +30,7 @@ class GraphTest : public ::testing::Test {
     std::filesystem::path dir, oldCwd;
 
     // Writes the archives with `pictures`, opens them and starts the headless platform.
-    void Start(const std::vector<TestPicture>& pictures, int width = W, int height = H)
-    {
+    void Start(const std::vector<TestPicture>& pictures, int width = W, int height = H) {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = std::filesystem::path(AKARI_TEST_TMP) / "graphics" /
               (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(getpid()));
@@ -44,10 +43,11 @@ class GraphTest : public ::testing::Test {
         for (const TestPicture& p : pictures) {
             std::vector<uint32_t> px(static_cast<size_t>(p.width) * p.height);
             for (int y = 0; y < p.height; y++)
-                for (int x = 0; x < p.width; x++) px[static_cast<size_t>(y) * p.width + x] = p.at ? p.at(x, y) : p.bgra;
+                for (int x = 0; x < p.width; x++)
+                    px[static_cast<size_t>(y) * p.width + x] = p.at ? p.at(x, y) : p.bgra;
             ArchiveWriteEntry e{p.name, {}, -1};
-            ASSERT_TRUE(PictureEncode(reinterpret_cast<const uint8_t*>(px.data()), p.width, p.height, p.width * 4, -1,
-                                      e.data));
+            ASSERT_TRUE(PictureEncode(reinterpret_cast<const uint8_t*>(px.data()), p.width, p.height,
+                                      p.width * 4, -1, e.data));
             entries.push_back(std::move(e));
         }
         Write("kv_gra.kve", kArchiveKindGraphic, entries);
@@ -70,8 +70,7 @@ class GraphTest : public ::testing::Test {
         SpritePositionTableCompute();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         LoadCachedImage("");
         PlatShutdown();
         if (!oldCwd.empty()) {
@@ -80,16 +79,16 @@ class GraphTest : public ::testing::Test {
         }
     }
 
-    static void Write(const std::string& path, ArchiveKind kind, const std::vector<ArchiveWriteEntry>& entries)
-    {
+    static void Write(const std::string& path, ArchiveKind kind,
+                      const std::vector<ArchiveWriteEntry>& entries) {
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(ArchiveWrite(kind, entries, bytes));
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
 
     // Back-buffer pixel of the game picture with the alpha byte masked off (0xRRGGBB).
-    static uint32_t Pixel(int x, int y)
-    {
+    static uint32_t Pixel(int x, int y) {
         int w = 0, h = 0, pitch = 0;
         const uint32_t* p = PlatBackBuffer(&w, &h, &pitch);
         if (!p || x < 0 || y < 0 || x >= w || y >= h) return 0xDEADBEEF;
@@ -97,20 +96,20 @@ class GraphTest : public ::testing::Test {
     }
 
     // The whole game picture, for comparisons.
-    static std::vector<uint32_t> Picture()
-    {
+    static std::vector<uint32_t> Picture() {
         int w = 0, h = 0, pitch = 0;
         const uint32_t* p = PlatBackBuffer(&w, &h, &pitch);
         std::vector<uint32_t> out;
-        for (int y = 0; p && y < h; y++) out.insert(out.end(), p + static_cast<size_t>(y) * pitch, p + y * pitch + w);
+        for (int y = 0; p && y < h; y++)
+            out.insert(out.end(), p + static_cast<size_t>(y) * pitch, p + y * pitch + w);
         return out;
     }
 
     // Pixel of a CPU image (0xAARRGGBB).
-    static uint32_t CpuPixel(int image, int x, int y)
-    {
+    static uint32_t CpuPixel(int image, int x, int y) {
         int pitch = 0;
         const uint8_t* p = CpuImagePixels(image, &pitch);
-        return p ? *reinterpret_cast<const uint32_t*>(p + static_cast<size_t>(y) * pitch + x * 4) : 0xDEADBEEF;
+        return p ? *reinterpret_cast<const uint32_t*>(p + static_cast<size_t>(y) * pitch + x * 4)
+                 : 0xDEADBEEF;
     }
 };

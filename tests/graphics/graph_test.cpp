@@ -8,15 +8,15 @@ constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, k
 
 class Graph : public GraphTest {};
 
-TEST_F(Graph, SolidColourBackgrounds)
-{
+TEST_F(Graph, SolidColourBackgrounds) {
     Start({});
     // Each digit is its hexadecimal value times 16 (F gives 240); other characters give 255.
     // Lower case is converted first, so s00f is the same colour as S00F.
     struct Case {
         const char* name;
         uint32_t rgb;
-    } cases[] = {{"S00F", 0x0000F0}, {"s00f", 0x0000F0}, {"S0G0", 0x00FF00}, {"S9A1", 0x90A010}, {"Szzz", 0xFFFFFF}};
+    } cases[] = {
+        {"S00F", 0x0000F0}, {"s00f", 0x0000F0}, {"S0G0", 0x00FF00}, {"S9A1", 0x90A010}, {"Szzz", 0xFFFFFF}};
     for (const Case& c : cases) {
         SetBackground(c.name, -1);
         ComposeFrame();
@@ -26,8 +26,7 @@ TEST_F(Graph, SolidColourBackgrounds)
     }
 }
 
-TEST_F(Graph, OverlayColourIsUpperCaseOnlyAndCarriesAlpha)
-{
+TEST_F(Graph, OverlayColourIsUpperCaseOnlyAndCarriesAlpha) {
     // An image really called "S0000" shows that s0000 is looked up by name, not read as a colour.
     Start({{"S0000", W, H, kRed}});
     SetBackground("S00F", -1);
@@ -46,8 +45,7 @@ TEST_F(Graph, OverlayColourIsUpperCaseOnlyAndCarriesAlpha)
     EXPECT_EQ(graph.OverlayImage, -1);
 }
 
-TEST_F(Graph, MissingOverlayKeepsTheOldOneAndStartsNothing)
-{
+TEST_F(Graph, MissingOverlayKeepsTheOldOneAndStartsNothing) {
     Start({{"OVL", W, H, kGreen}});
     SetOverlay("OVL", -1);
     int before = graph.OverlayImage;
@@ -58,8 +56,7 @@ TEST_F(Graph, MissingOverlayKeepsTheOldOneAndStartsNothing)
     EXPECT_EQ(global.EffectBusy, 0);
 }
 
-TEST_F(Graph, EmptyBackgroundNameChangesNothing)
-{
+TEST_F(Graph, EmptyBackgroundNameChangesNothing) {
     Start({});
     SetBackground("S00F", -1);
     int image = graph.BackgroundImage;
@@ -70,19 +67,20 @@ TEST_F(Graph, EmptyBackgroundNameChangesNothing)
     EXPECT_EQ(Pixel(1, 1), 0x0000F0u);
 }
 
-TEST_F(Graph, CacheFindsByExactNameAndEvictsOldestAtFiftyEntries)
-{
+TEST_F(Graph, CacheFindsByExactNameAndEvictsOldestAtFiftyEntries) {
     std::vector<TestPicture> pics;
-    for (int i = 0; i < 52; i++) pics.push_back({"P" + std::to_string(i), 4, 4, kWhite});
+    for (int i = 0; i < 52; i++)
+        pics.push_back({"P" + std::to_string(i), 4, 4, kWhite});
     Start(pics);
     int w = 0, h = 0;
     int first = LoadCachedImage("P0", &w, &h);
     ASSERT_GE(first, 0);
     EXPECT_EQ(w, 4);
-    EXPECT_EQ(LoadCachedImage("P0"), first);  // a hit
-    EXPECT_NE(LoadCachedImage("p0"), first);  // letter case counts in the cache
+    EXPECT_EQ(LoadCachedImage("P0"), first); // a hit
+    EXPECT_NE(LoadCachedImage("p0"), first); // letter case counts in the cache
     EXPECT_EQ(graph.ImageCache.count, 2);
-    for (int i = 1; i < 50; i++) LoadCachedImage("P" + std::to_string(i));
+    for (int i = 1; i < 50; i++)
+        LoadCachedImage("P" + std::to_string(i));
     EXPECT_EQ(graph.ImageCache.count, 50);
     EXPECT_EQ(graph.ImageCache.entries[0].name, "P0");
     LoadCachedImage("P50"); // full: the oldest ("P0") goes
@@ -96,15 +94,16 @@ TEST_F(Graph, CacheFindsByExactNameAndEvictsOldestAtFiftyEntries)
     EXPECT_EQ(graph.ImageCache.total, 0);
 }
 
-TEST_F(Graph, CacheBudgetIsTestedBeforeAdding)
-{
+TEST_F(Graph, CacheBudgetIsTestedBeforeAdding) {
     // 1280 x 1000 x 4 bytes = 5000 KB each; the small budget is 20000 KB.
     std::vector<TestPicture> pics;
-    for (int i = 0; i < 6; i++) pics.push_back({"B" + std::to_string(i), 1280, 1000, kWhite});
+    for (int i = 0; i < 6; i++)
+        pics.push_back({"B" + std::to_string(i), 1280, 1000, kWhite});
     Start(pics);
     script.GlobalInts[55 + 9] = 1; // SmallImageCache
     EXPECT_EQ(ImageCacheBudget(), kSmallImageCacheBudgetKb);
-    for (int i = 0; i < 5; i++) LoadCachedImage("B" + std::to_string(i));
+    for (int i = 0; i < 5; i++)
+        LoadCachedImage("B" + std::to_string(i));
     // 4 images make 20000 (not over the budget), so the fifth is added: 25000 KB.
     EXPECT_EQ(graph.ImageCache.count, 5);
     EXPECT_EQ(graph.ImageCache.total, 25000);
@@ -114,8 +113,7 @@ TEST_F(Graph, CacheBudgetIsTestedBeforeAdding)
     EXPECT_EQ(graph.ImageCache.total, 25000);
 }
 
-TEST_F(Graph, TintLoadsAnewAndIsNeverFoundAgain)
-{
+TEST_F(Graph, TintLoadsAnewAndIsNeverFoundAgain) {
     // B 30, G 60, R 90: grey 60; tint 0x804020 scales R by 0x80, G by 0x40, B by 0x20 (>> 8).
     Start({{"A", 2, 2, 0x805A3C1E}});
     script.SystemVars[kImageTintVar] = 0x804020;
@@ -133,14 +131,18 @@ TEST_F(Graph, TintLoadsAnewAndIsNeverFoundAgain)
     EXPECT_EQ(CpuPixel(c, 0, 0), 0x805A3C1Eu);
 }
 
-TEST_F(Graph, UploadSlotsAgeOnEveryLookup)
-{
-    Start({{"A", 2, 2, kRed}, {"B", 2, 2, kGreen}, {"C", 2, 2, kBlue}, {"D", 2, 2, kWhite}, {"E", 2, 2, kRed},
+TEST_F(Graph, UploadSlotsAgeOnEveryLookup) {
+    Start({{"A", 2, 2, kRed},
+           {"B", 2, 2, kGreen},
+           {"C", 2, 2, kBlue},
+           {"D", 2, 2, kWhite},
+           {"E", 2, 2, kRed},
            {"F", 2, 2, kGreen}});
     // Bases: life 10. A lookup that hits still ages every slot.
     int a = SpriteBaseSlotLookup("A");
     ASSERT_EQ(a, 0);
-    for (int i = 0; i < 9; i++) ASSERT_EQ(SpriteBaseSlotLookup("B"), 1);
+    for (int i = 0; i < 9; i++)
+        ASSERT_EQ(SpriteBaseSlotLookup("B"), 1);
     EXPECT_EQ(graph.SpriteBaseSlots.slots[a].life, 1);
     EXPECT_EQ(graph.SpriteBaseSlots.slots[a].name, "A");
     SpriteBaseSlotLookup("B"); // the tenth further lookup frees A
@@ -150,14 +152,16 @@ TEST_F(Graph, UploadSlotsAgeOnEveryLookup)
 
     // A miss takes the slot with the least life, the first one on ties.
     UploadSlotsFree(graph.SpriteBaseSlots);
-    for (const char* n : {"A", "B", "C", "D", "E"}) SpriteBaseSlotLookup(n); // lives 6..10 after ageing
-    EXPECT_EQ(SpriteBaseSlotLookup("F"), 0);                                 // replaces A
-    EXPECT_EQ(SpriteBaseSlotLookup("A"), 1);                                 // replaces B
+    for (const char* n : {"A", "B", "C", "D", "E"})
+        SpriteBaseSlotLookup(n);             // lives 6..10 after ageing
+    EXPECT_EQ(SpriteBaseSlotLookup("F"), 0); // replaces A
+    EXPECT_EQ(SpriteBaseSlotLookup("A"), 1); // replaces B
     EXPECT_EQ(SpriteBaseSlotLookup("NOPE"), -1);
 
     // Parts: life 9, ten slots, a miss fills the first free slot.
     int p = SpritePartSlotLookup("A");
-    for (int i = 0; i < 8; i++) SpritePartSlotLookup("B");
+    for (int i = 0; i < 8; i++)
+        SpritePartSlotLookup("B");
     EXPECT_EQ(graph.SpritePartSlots.slots[p].life, 1);
     SpritePartSlotLookup("B");
     EXPECT_EQ(graph.SpritePartSlots.slots[p].life, 0);
@@ -166,18 +170,22 @@ TEST_F(Graph, UploadSlotsAgeOnEveryLookup)
     // Background parts: the empty name frees all five.
     BackgroundPartSlotLookup("A");
     EXPECT_EQ(BackgroundPartSlotLookup(""), 0);
-    for (const UploadSlot& s : graph.BackgroundPartSlots.slots) EXPECT_EQ(s.life, 0);
+    for (const UploadSlot& s : graph.BackgroundPartSlots.slots)
+        EXPECT_EQ(s.life, 0);
 }
 
-TEST_F(Graph, SpritePositionsStandOnTheBottomEdge)
-{
+TEST_F(Graph, SpritePositionsStandOnTheBottomEdge) {
     Start({{"CH", 20, 30, kRed}}, 1280, 720);
     const int c = 640;
-    const int centres[5][5] = {{c}, {c - 200, c + 200}, {c - 320, c, c + 320}, {c - 450, c - 150, c + 150, c + 450},
+    const int centres[5][5] = {{c},
+                               {c - 200, c + 200},
+                               {c - 320, c, c + 320},
+                               {c - 450, c - 150, c + 150, c + 450},
                                {c - 500, c - 250, c, c + 250, c + 500}};
     for (int n = 1; n <= 5; n++) {
         graph.SpriteCount = n;
-        for (int p = 0; p < n; p++) graph.SpriteNames[p] = "CH";
+        for (int p = 0; p < n; p++)
+            graph.SpriteNames[p] = "CH";
         SetSprites(-1);
         for (int p = 0; p < n; p++) {
             EXPECT_EQ(graph.Sprites[p].x, centres[n - 1][p] - 10) << n << " " << p;
@@ -187,10 +195,10 @@ TEST_F(Graph, SpritePositionsStandOnTheBottomEdge)
     }
 }
 
-TEST_F(Graph, SpriteSetsPlacePartsAndMissingBasesLeaveEmptyPositions)
-{
+TEST_F(Graph, SpriteSetsPlacePartsAndMissingBasesLeaveEmptyPositions) {
     Start({{"BODY", 20, 30, kRed}, {"FACE", 4, 4, kGreen}, {"MOUTH", 2, 2, kBlue}});
-    graph.SpriteSetNames = {"#GIRL", "BODY", "FACE,3,4", "", "MOUTH,$A,x", "#BROKEN", "NOPE", "FACE", "#LAST"};
+    graph.SpriteSetNames = {"#GIRL",   "BODY", "FACE,3,4", "",     "MOUTH,$A,x",
+                            "#BROKEN", "NOPE", "FACE",     "#LAST"};
     graph.SpriteCount = 3;
     graph.SpriteNames[0] = "#girl"; // set names ignore letter case
     graph.SpriteNames[1] = "#broken";
@@ -202,15 +210,14 @@ TEST_F(Graph, SpriteSetsPlacePartsAndMissingBasesLeaveEmptyPositions)
     EXPECT_EQ(g.y, H - 30);
     EXPECT_EQ(graph.SpritePartSlots.slots[g.entries[1]].x, 3);
     EXPECT_EQ(graph.SpritePartSlots.slots[g.entries[1]].y, 4);
-    EXPECT_EQ(g.entries[2], -1); // an empty member line
+    EXPECT_EQ(g.entries[2], -1);                                // an empty member line
     EXPECT_EQ(graph.SpritePartSlots.slots[g.entries[3]].x, 10); // "$A" is hexadecimal
     EXPECT_EQ(graph.SpritePartSlots.slots[g.entries[3]].y, 0);  // a bad number reads 0
-    EXPECT_EQ(graph.Sprites[1].entryCount, 0); // base cannot be loaded
-    EXPECT_EQ(graph.Sprites[2].entryCount, 0); // set not in the list
+    EXPECT_EQ(graph.Sprites[1].entryCount, 0);                  // base cannot be loaded
+    EXPECT_EQ(graph.Sprites[2].entryCount, 0);                  // set not in the list
 }
 
-TEST_F(Graph, BackgroundSetsDrawPartsOverTheBase)
-{
+TEST_F(Graph, BackgroundSetsDrawPartsOverTheBase) {
     Start({{"ROOM", W, H, kBlue}, {"LAMP", 4, 4, kRed}, {"DOOR", 2, 2, kGreen}, {"OTHER", W, H, kWhite}});
     graph.BackgroundSetNames = {"#ROOM", "ROOM", "LAMP,10,12", "", "DOOR", "#EMPTY"};
     SetBackground("#room", -1);
@@ -236,26 +243,29 @@ TEST_F(Graph, BackgroundSetsDrawPartsOverTheBase)
     // A plain picture replaces the set and frees its part slots.
     SetBackground("other", -1);
     EXPECT_EQ(graph.BackgroundPartCount, 0);
-    for (const UploadSlot& s : graph.BackgroundPartSlots.slots) EXPECT_EQ(s.life, 0);
+    for (const UploadSlot& s : graph.BackgroundPartSlots.slots)
+        EXPECT_EQ(s.life, 0);
     ComposeFrame();
     EXPECT_EQ(Pixel(11, 13), 0xFFFFFFu);
 }
 
-TEST_F(Graph, ClearSpritesFreesUploadsAndCapturesForTheNextCommand)
-{
+TEST_F(Graph, ClearSpritesFreesUploadsAndCapturesForTheNextCommand) {
     Start({{"CH", 8, 8, kRed}});
     graph.SpriteCount = 1;
     graph.SpriteNames[0] = "CH";
     SetSprites(-1);
     ClearSprites(0);
     EXPECT_EQ(graph.SpriteCount, 0);
-    for (const UploadSlot& s : graph.SpriteBaseSlots.slots) EXPECT_EQ(s.drawable, -1);
+    for (const UploadSlot& s : graph.SpriteBaseSlots.slots)
+        EXPECT_EQ(s.drawable, -1);
     EXPECT_EQ(global.RerunScript, 1); // the capture is held for the following command
 }
 
-TEST_F(Graph, RestoreAfterDeviceLossGivesTheSamePicture)
-{
-    Start({{"ROOM", W, H, kBlue}, {"LAMP", 4, 4, kRed}, {"CH", 10, 20, 0x8000FF00}, {"FACE", 2, 2, kWhite},
+TEST_F(Graph, RestoreAfterDeviceLossGivesTheSamePicture) {
+    Start({{"ROOM", W, H, kBlue},
+           {"LAMP", 4, 4, kRed},
+           {"CH", 10, 20, 0x8000FF00},
+           {"FACE", 2, 2, kWhite},
            {"OVL", W, H, 0x40FFFFFF}});
     PlatRestoreHookSet([] { RestoreGpuImages(1); });
     global.GameMode = 1;

@@ -6,8 +6,7 @@ namespace {
 
 class Compose : public GraphTest {};
 
-TEST_F(Compose, SpriteDrawOrders)
-{
+TEST_F(Compose, SpriteDrawOrders) {
     Start({});
     struct Case {
         int n, v;
@@ -39,7 +38,8 @@ TEST_F(Compose, SpriteDrawOrders)
         graph.SpriteCount = c.n;
         script.SystemVars[kSpriteDrawOrderVar] = c.v;
         std::vector<int> got;
-        for (int j = 0; j < c.n; j++) got.push_back(SpriteDrawPosition(j));
+        for (int j = 0; j < c.n; j++)
+            got.push_back(SpriteDrawPosition(j));
         EXPECT_EQ(got, c.order) << "n " << c.n << " v " << c.v;
     }
     // From 5 on the order is read from S55.., and a position outside the sprites draws nothing.
@@ -54,8 +54,7 @@ TEST_F(Compose, SpriteDrawOrders)
 }
 
 // Layer order: background < parts < depth-1 objects < sprites (base < parts) < overlay < depth-2 objects.
-TEST_F(Compose, LayersByPixelsAndShake)
-{
+TEST_F(Compose, LayersByPixelsAndShake) {
     Start({{"BG", W, H, 0xFF000080},
            {"PART", 8, 8, 0xFF008000},
            {"OBJ", 8, 8, 0xFF808080},
@@ -95,15 +94,14 @@ TEST_F(Compose, LayersByPixelsAndShake)
 
     // A shake moves the scene but not the objects.
     StartShake(0, 10, 80);
-    ComposeFrame(); // dx = +10
-    EXPECT_EQ(Pixel(38, 33), 0xFF0000u);  // sprite moved right by 10
-    EXPECT_EQ(Pixel(26, 31), 0x808080u);  // object stays
-    EXPECT_EQ(Pixel(5, 5), 0x000000u);    // background uncovered at the left
+    ComposeFrame();                      // dx = +10
+    EXPECT_EQ(Pixel(38, 33), 0xFF0000u); // sprite moved right by 10
+    EXPECT_EQ(Pixel(26, 31), 0x808080u); // object stays
+    EXPECT_EQ(Pixel(5, 5), 0x000000u);   // background uncovered at the left
     EXPECT_EQ(Pixel(1, 1), 0x00FFFFu);
 }
 
-TEST_F(Compose, DrawRetryReloadsALostSpritePart)
-{
+TEST_F(Compose, DrawRetryReloadsALostSpritePart) {
     Start({{"CH", 10, 20, 0xFFFF0000}, {"FACE", 2, 2, 0xFFFFFF00}});
     global.GameMode = 1;
     graph.SpriteSetNames = {"#CH", "CH", "FACE,4,4"};
@@ -118,8 +116,7 @@ TEST_F(Compose, DrawRetryReloadsALostSpritePart)
     EXPECT_GE(part.drawable, 0);
 }
 
-TEST_F(Compose, PanicScreenShowsOnlyItsPicture)
-{
+TEST_F(Compose, PanicScreenShowsOnlyItsPicture) {
     Start({{"PANIC", W, H, 0xFF123456}});
     SetBackground("S00F", -1);
     makescr.PanicImage = GpuImageFromCpu(LoadCachedImage("PANIC"));
@@ -131,8 +128,7 @@ TEST_F(Compose, PanicScreenShowsOnlyItsPicture)
     EXPECT_EQ(global.FrameLag, 0);
 }
 
-TEST_F(Compose, SnapshotBlendsSceneWithOverlayBelowSprites)
-{
+TEST_F(Compose, SnapshotBlendsSceneWithOverlayBelowSprites) {
     Start({{"CH", 10, 20, 0xFFFF0000}, {"OVL", W, H, 0xFF00FF00}});
     SetBackground("S00F", -1);
     graph.SpriteCount = 1;
@@ -148,8 +144,7 @@ TEST_F(Compose, SnapshotBlendsSceneWithOverlayBelowSprites)
     CpuImageDelete(snap);
 }
 
-TEST_F(Compose, ComposeSetBuildsOneBackgroundPicture)
-{
+TEST_F(Compose, ComposeSetBuildsOneBackgroundPicture) {
     Start({{"ROOM", W, H, 0xFF0000FF}, {"LAMP", 4, 4, 0xFFFF0000}});
     graph.BackgroundSetNames = {"#ROOM", "ROOM", "", "LAMP,10,12"};
     int set = ComposeSet("#room");
@@ -164,8 +159,7 @@ TEST_F(Compose, ComposeSetBuildsOneBackgroundPicture)
     EXPECT_EQ(ComposeSet("#NOWHERE"), -1);
 }
 
-TEST_F(Compose, ObjectCommands)
-{
+TEST_F(Compose, ObjectCommands) {
     Start({{"OBJ", 4, 4, 0xFFFFFFFF}});
     ObjectLoad(49, "OBJ");
     ObjectLoad(50, "OBJ"); // outside the table: nothing

@@ -7,30 +7,26 @@ namespace {
 class Mmx : public GraphTest {
   protected:
     // A CPU image of w x h filled with one 0xAARRGGBB value.
-    static int Filled(int w, int h, uint32_t v)
-    {
+    static int Filled(int w, int h, uint32_t v) {
         int image = CpuImageCreate(w, h);
         CpuImageFill(image, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, v >> 24);
         return image;
     }
-    static void Set(int image, int x, int y, uint32_t v)
-    {
+    static void Set(int image, int x, int y, uint32_t v) {
         int pitch = 0;
         uint8_t* p = CpuImagePixels(image, &pitch);
         *reinterpret_cast<uint32_t*>(p + static_cast<size_t>(y) * pitch + x * 4) = v;
     }
 
     // Shows red, starts `type` from it, and switches the scene to blue.
-    void RedToBlue(int type)
-    {
+    void RedToBlue(int type) {
         SetBackground("SF00", -1);
         ComposeFrame();
         StartTransition(type);
         SetBackground("S00F", -1);
     }
     // Frames composed until the transition is over (FrameLag set before each), at most 1000.
-    static int FramesToEnd(int lag = 0)
-    {
+    static int FramesToEnd(int lag = 0) {
         int n = 0;
         while (mmx.TransitionType != 0 && n < 1000) {
             global.FrameLag = lag;
@@ -43,8 +39,7 @@ class Mmx : public GraphTest {
 
 constexpr uint32_t kOld = 0xF00000, kNew = 0x0000F0;
 
-TEST_F(Mmx, BlendOntoClipsAndBlends)
-{
+TEST_F(Mmx, BlendOntoClipsAndBlends) {
     Start({});
     int dst = Filled(4, 2, 0xFF102030);
     int src = CpuImageCreate(20, 2);
@@ -64,8 +59,7 @@ TEST_F(Mmx, BlendOntoClipsAndBlends)
     EXPECT_EQ(CpuPixel(dst, 0, 0), 0xFF000068u);
 }
 
-TEST_F(Mmx, RectangleOperationsClipAndSwapCorners)
-{
+TEST_F(Mmx, RectangleOperationsClipAndSwapCorners) {
     Start({});
     int a = Filled(6, 5, 0);
     FillRect(a, 8, 4, -3, 3, 0xFF0000FF); // swapped and clipped: rows 3, columns 0..5
@@ -93,8 +87,7 @@ TEST_F(Mmx, RectangleOperationsClipAndSwapCorners)
     CopyRect(c, 0, 0, -1, 0, 0, 1, 1);
 }
 
-TEST_F(Mmx, MaskKinds)
-{
+TEST_F(Mmx, MaskKinds) {
     Start({});
     auto at = [](int x, int y) {
         int pitch = 0;
@@ -115,19 +108,21 @@ TEST_F(Mmx, MaskKinds)
         const int b = kind == 3 ? 4 : 16;
         MakeMask(kind);
         for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++) ASSERT_EQ(at(x, y), at(x / b * b, y / b * b)) << kind;
+            for (int x = 0; x < W; x++)
+                ASSERT_EQ(at(x, y), at(x / b * b, y / b * b)) << kind;
     }
     MakeMask(5);
     for (int i = 0; i < H; i += 2)
-        for (int x = 0; x < W; x++) ASSERT_EQ(at(x, H - 1 - i), at(0, H - 1 - i));
+        for (int x = 0; x < W; x++)
+            ASSERT_EQ(at(x, H - 1 - i), at(0, H - 1 - i));
     MakeMask(2);
     bool varied = false;
-    for (int x = 1; x < W; x++) varied |= at(x, 0) != at(0, 0);
+    for (int x = 1; x < W; x++)
+        varied |= at(x, 0) != at(0, 0);
     EXPECT_TRUE(varied);
 }
 
-TEST_F(Mmx, CountDownFramesAndOpacities)
-{
+TEST_F(Mmx, CountDownFramesAndOpacities) {
     Start({});
     RedToBlue(1);
     EXPECT_EQ(global.EffectBusy, 2);
@@ -149,23 +144,23 @@ TEST_F(Mmx, CountDownFramesAndOpacities)
     struct Case {
         int type, speed, lag, frames;
     } cases[] = {
-        {1, 0, 1, 4},     {2, 0, 0, 16},   {3, 0, 0, 64},    {5, 0, 0, 16},   {6, 0, 0, 32},   {7, 0, 0, 64},
-        {8, 0, 0, 16},    {9, 0, 0, 32},   {10, 0, 0, 64},   {10, 0, 1, 22},  {14, 0, 0, 32},  {14, 4, 0, 256},
-        {15, 1, 0, 16},   {137, 0, 0, 59}, {144, 0, 0, 100}, {11, 0, 0, 35},  {11, 1, 0, 12},  {11, 2, 0, 70},
-        {13, 4, 0, 140},  {12, 0, 0, 27},  {16, 0, 0, 3},    {16, 4, 0, 17},  {17, 0, 0, 2},   {17, 4, 0, 13},
-        {18, 9, 0, 2},    {50, 0, 0, 1},   {127, 0, 0, 1},
+        {1, 0, 1, 4},    {2, 0, 0, 16},   {3, 0, 0, 64},    {5, 0, 0, 16},  {6, 0, 0, 32},  {7, 0, 0, 64},
+        {8, 0, 0, 16},   {9, 0, 0, 32},   {10, 0, 0, 64},   {10, 0, 1, 22}, {14, 0, 0, 32}, {14, 4, 0, 256},
+        {15, 1, 0, 16},  {137, 0, 0, 59}, {144, 0, 0, 100}, {11, 0, 0, 35}, {11, 1, 0, 12}, {11, 2, 0, 70},
+        {13, 4, 0, 140}, {12, 0, 0, 27},  {16, 0, 0, 3},    {16, 4, 0, 17}, {17, 0, 0, 2},  {17, 4, 0, 13},
+        {18, 9, 0, 2},   {50, 0, 0, 1},   {127, 0, 0, 1},
     };
     for (const Case& c : cases) {
         script.SystemVars[kTransitionSpeedVar] = c.speed;
         RedToBlue(c.type);
-        EXPECT_EQ(FramesToEnd(c.lag), c.frames) << "type " << c.type << " speed " << c.speed << " lag " << c.lag;
+        EXPECT_EQ(FramesToEnd(c.lag), c.frames)
+            << "type " << c.type << " speed " << c.speed << " lag " << c.lag;
         EXPECT_EQ(script.SystemVars[kTransitionSpeedVar], 0); // reset by the end
         EXPECT_EQ(global.EffectBusy, 0);
     }
 }
 
-TEST_F(Mmx, TimedFadeOpacity)
-{
+TEST_F(Mmx, TimedFadeOpacity) {
     Start({});
     RedToBlue(137); // 1000 ms
     EXPECT_EQ(mmx.TransitionType, kTransitionTimedFade);
@@ -176,8 +171,7 @@ TEST_F(Mmx, TimedFadeOpacity)
     EXPECT_EQ(Pixel(0, 0), 0xEB0004u);
 }
 
-TEST_F(Mmx, BlindsCombAndIrisShapes)
-{
+TEST_F(Mmx, BlindsCombAndIrisShapes) {
     Start({});
     RedToBlue(11);
     ComposeFrame(); // w 1: column 0 keeps 31 old pixels, column 1 all 32
@@ -224,14 +218,14 @@ TEST_F(Mmx, BlindsCombAndIrisShapes)
     EndTransition();
 }
 
-TEST_F(Mmx, RuleWipeUsesTheMaskPicture)
-{
+TEST_F(Mmx, RuleWipeUsesTheMaskPicture) {
     // Left half rule 0 (goes first), right half 255.
     Start({{"RULE", W, H, 0, [](int x, int) -> uint32_t { return x < W / 2 ? 0xFF000000 : 0xFFFFFFFF; }}});
     SetTransitionMask("RULE");
     EXPECT_EQ(mmx.TransitionMaskName, "RULE");
     RedToBlue(8);
-    for (int i = 0; i < 8; i++) ComposeFrame(); // threshold 128, hard edge
+    for (int i = 0; i < 8; i++)
+        ComposeFrame(); // threshold 128, hard edge
     EXPECT_EQ(Pixel(5, 5), kNew);
     EXPECT_EQ(Pixel(50, 5), kOld);
     EndTransition();
@@ -246,8 +240,7 @@ TEST_F(Mmx, RuleWipeUsesTheMaskPicture)
     EXPECT_EQ(Pixel(5, 5), kNew);
 }
 
-TEST_F(Mmx, HeldCaptureSkippingAndCancel)
-{
+TEST_F(Mmx, HeldCaptureSkippingAndCancel) {
     Start({});
     // Type 0 captures and holds; the next transition starts from that capture.
     SetBackground("SF00", -1);
@@ -298,8 +291,7 @@ TEST_F(Mmx, HeldCaptureSkippingAndCancel)
     EXPECT_EQ(script.SystemVars[kTransitionCancelledVar], 0);
 }
 
-TEST_F(Mmx, ShakeOffsetsAndSteps)
-{
+TEST_F(Mmx, ShakeOffsetsAndSteps) {
     Start({});
     StartShake(0, 10, 80); // horizontal, total 8
     EXPECT_EQ(global.EffectBusy, 1);
@@ -313,7 +305,8 @@ TEST_F(Mmx, ShakeOffsetsAndSteps)
     // A * R / T, negated for odd R; R drops every third frame.
     std::vector<int> want;
     for (int r = 8; r >= 1; r--)
-        for (int k = 0; k < 3; k++) want.push_back((r & 1 ? -1 : 1) * 10 * r / 8);
+        for (int k = 0; k < 3; k++)
+            want.push_back((r & 1 ? -1 : 1) * 10 * r / 8);
     EXPECT_EQ(dxs, want);
     EXPECT_EQ(mmx.ShakeMode, 0);
     EXPECT_EQ(global.EffectBusy, 0);
