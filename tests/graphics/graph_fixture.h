@@ -47,7 +47,7 @@ class GraphTest : public ::testing::Test {
                     px[static_cast<size_t>(y) * p.width + x] = p.at ? p.at(x, y) : p.bgra;
             ArchiveWriteEntry e{p.name, {}, -1};
             ASSERT_TRUE(PictureEncode(reinterpret_cast<const uint8_t*>(px.data()), p.width, p.height,
-                                      p.width * 4, -1, e.data));
+                                      p.width * 4, 0, e.data));
             entries.push_back(std::move(e));
         }
         Write("kv_gra.kve", kArchiveKindGraphic, entries);

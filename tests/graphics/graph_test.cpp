@@ -79,7 +79,7 @@ TEST_F(Graph, CacheFindsByExactNameAndEvictsOldestAtFiftyEntries) {
     EXPECT_EQ(LoadCachedImage("P0"), first); // a hit
     EXPECT_NE(LoadCachedImage("p0"), first); // letter case counts in the cache
     EXPECT_EQ(graph.ImageCache.count, 2);
-    for (int i = 1; i < 50; i++)
+    for (int i = 1; i < 49; i++) // P0, p0, P1..P48
         LoadCachedImage("P" + std::to_string(i));
     EXPECT_EQ(graph.ImageCache.count, 50);
     EXPECT_EQ(graph.ImageCache.entries[0].name, "P0");
@@ -95,21 +95,20 @@ TEST_F(Graph, CacheFindsByExactNameAndEvictsOldestAtFiftyEntries) {
 }
 
 TEST_F(Graph, CacheBudgetIsTestedBeforeAdding) {
-    // 1280 x 1000 x 4 bytes = 5000 KB each; the small budget is 20000 KB.
-    std::vector<TestPicture> pics;
-    for (int i = 0; i < 6; i++)
-        pics.push_back({"B" + std::to_string(i), 1280, 1000, kWhite});
-    Start(pics);
+    // 1280 x 1000 x 4 bytes = 5000 KB; the small budget is 20000 KB. The archive lookup ignores
+    // letter case and the cache does not, so each spelling is its own entry of the one picture.
+    Start({{"BIG", 1280, 1000, kWhite}});
+    const char* names[] = {"BIG", "BIg", "BiG", "Big", "bIG", "biG"};
     script.GlobalInts[55 + 9] = 1; // SmallImageCache
     EXPECT_EQ(ImageCacheBudget(), kSmallImageCacheBudgetKb);
     for (int i = 0; i < 5; i++)
-        LoadCachedImage("B" + std::to_string(i));
+        LoadCachedImage(names[i]);
     // 4 images make 20000 (not over the budget), so the fifth is added: 25000 KB.
     EXPECT_EQ(graph.ImageCache.count, 5);
     EXPECT_EQ(graph.ImageCache.total, 25000);
-    LoadCachedImage("B5"); // over budget: evict B0 (20000, not over) then add
+    LoadCachedImage(names[5]); // over budget: evict the oldest (20000, not over) then add
     EXPECT_EQ(graph.ImageCache.count, 5);
-    EXPECT_EQ(graph.ImageCache.entries[0].name, "B1");
+    EXPECT_EQ(graph.ImageCache.entries[0].name, "BIg");
     EXPECT_EQ(graph.ImageCache.total, 25000);
 }
 
