@@ -564,7 +564,8 @@ int SoundPlay(int handle, int mode, int fromStart) {
         s->Voice.Playing = 1;
         frames = s->Frames;
     }
-    if (mode != 0) return 0;
+    // Without an open mixer nothing would ever finish, so there is nothing to wait for.
+    if (mode != 0 || snd.Mode == Output::Closed) return 0;
     // Wait for the end: headless renders it at once, a device or the null clock in real time.
     if (snd.Mode == Output::Headless) {
         std::lock_guard<std::mutex> g(snd.Lock);
