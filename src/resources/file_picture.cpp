@@ -30,6 +30,13 @@ bool PictureReadHeader(const uint8_t* data, size_t size, PictureHeader& h) {
     // once takes three bytes), so no stream needs a middle buffer above three times the raw size.
     uint64_t raw = static_cast<uint64_t>(h.width) * h.height * kPictureBytesPerPixel;
     if ((h.flags & kPictureFlagRunLength) && h.middleSize > 3 * raw + 8) return false;
+    // Neither stage can expand its input beyond a fixed factor: a group of eight three-byte
+    // codes (25 bytes) writes at most 8 x 4096 bytes, a six-byte repeat at most 4 x 8192. Sizes
+    // beyond that are refused before any buffer is sized from them.
+    uint64_t stage1 = (h.flags & kPictureFlagRunLength) ? h.middleSize : raw;
+    if (stage1 > static_cast<uint64_t>(h.packedSize) * 32768 / 25 + 32768) return false;
+    if ((h.flags & kPictureFlagRunLength) && raw > static_cast<uint64_t>(h.middleSize) * 32768 / 6 + 32768)
+        return false;
     return true;
 }
 

@@ -177,6 +177,10 @@ TEST(Picture, RefusesEntriesThatDoNotFit) {
          Entry(kPictureFlagRunLength, 1, 1, {0x00, 0x05, 1, 2, 3, 4, 5, 6, 7}, 7)},
         {"run-length stream too short", Entry(kPictureFlagRunLength, 2, 1, {0x00, 0x03, 1, 2, 3, 4}, 5)},
         {"absurd middle size", Entry(kPictureFlagRunLength, 1, 1, {0x00}, 0x7FFFFFFF)},
+        // 65535 x 65535 pixels from two bytes: more than any packed stream of that size can make
+        {"raw size beyond what the packed bytes can make", Entry(0, 65535, 65535, {0x80, 0xC0})},
+        {"middle size beyond what the packed bytes can make",
+         Entry(kPictureFlagRunLength, 4096, 4096, {0x80, 0xC0}, 3 * 4096 * 4096)},
     };
     for (auto& c : cases) {
         Bytes pixels;
