@@ -45,6 +45,8 @@ struct CallLevel {
 struct ScriptCalls {
     // Message window: a speaker name record shows the name plate in the colour (-1 white).
     void (*ShowNamePlate)(const std::string& name, int colour);
+    // Message window: the scene commands BG, BGKEEP and SPR take the name plate away.
+    void (*HideNamePlate)();
     // Message window: the already-read state of the current line changed.
     void (*RefreshQuickButtons)();
     // Message window: a show or hide fade is running (the script holds back).
