@@ -12,6 +12,16 @@
 #include "tool.h"
 
 namespace {
+// Joins the pieces of one output field (appending keeps GCC's string-concatenation warnings quiet).
+template <typename... T> std::string Join(const T&... parts) {
+    std::string out;
+    (out.append(parts), ...);
+    return out;
+}
+std::string Num(int v) {
+    return std::to_string(v);
+}
+
 std::string Quote(const std::string& sjis) {
     std::string out = "\"";
     for (char c : SjisToUtf8(sjis)) {
@@ -33,8 +43,8 @@ std::string VariableName(int index) {
                     {'S', kVarBaseS, kVarBaseL}, {'L', kVarBaseL, kVarBaseG}, {'G', kVarBaseG, kVarBaseQ},
                     {'Q', kVarBaseQ, kRandomEnd}};
     for (const Family& f : families)
-        if (index >= f.base && index < f.end) return f.letter + std::to_string(index - f.base);
-    return "#" + std::to_string(index);
+        if (index >= f.base && index < f.end) return Join(std::string(1, f.letter), Num(index - f.base));
+    return Join("#", Num(index));
 }
 
 struct Reader {
@@ -57,8 +67,8 @@ struct Reader {
     std::string String() {
         int i = S16();
         if (i < 0) return "-";
-        if (i >= static_cast<int>(slot.strings.size())) return "s" + std::to_string(i) + "?";
-        return "s" + std::to_string(i) + " " + Quote(slot.strings[static_cast<size_t>(i)]);
+        if (i >= static_cast<int>(slot.strings.size())) return Join("s", Num(i), "?");
+        return Join("s", Num(i), " ", Quote(slot.strings[static_cast<size_t>(i)]));
     }
     std::string Code() {
         int c = U16();
@@ -96,12 +106,12 @@ struct Reader {
         case 'n': return std::to_string(S16());
         case 's': return String();
         case 'c': return Code();
-        case 'o': return "@" + std::to_string(S16());
-        case 'e': return "[" + Expression() + "]";
-        case 't': return "trans " + std::to_string(U8());
+        case 'o': return Join("@", Num(S16()));
+        case 'e': return Join("[", Expression(), "]");
+        case 't': return Join("trans ", Num(U8()));
         case 'P': {
             int a = S16();
-            return "(" + std::to_string(a) + "," + std::to_string(S16()) + ")";
+            return Join("(", Num(a), ",", Num(S16()), ")");
         }
         case 'w': {
             int v = U8();
@@ -120,9 +130,9 @@ struct Reader {
                 out += " count " + std::to_string(n);
                 p++;
                 for (int k = 0; k < n && !bad; k++)
-                    out += " " + One(*p);
+                    out += Join(" ", One(*p));
             } else {
-                out += " " + One(*p);
+                out += Join(" ", One(*p));
             }
         }
         return out;
