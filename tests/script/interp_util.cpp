@@ -99,3 +99,54 @@ int RunUntilWait(int max) {
 }
 
 } // namespace interp_test
+
+// ---------------------------------------------------------------------------------------------
+// Compiled scripts in an archive of a test game folder.
+
+#include <filesystem>
+#include <fstream>
+
+#include "resources/file.h"
+#include "script/compile.h"
+
+namespace interp_test {
+
+static std::filesystem::path* savedDir = nullptr;
+
+void LeaveGameFolder() {
+    if (!savedDir) return;
+    std::filesystem::current_path(*savedDir);
+    delete savedDir;
+    savedDir = nullptr;
+}
+
+void InstallScripts(const std::map<std::string, std::string>& sources, const std::string& first) {
+    namespace fs = std::filesystem;
+    std::vector<ArchiveWriteEntry> entries;
+    int base = 0;
+    for (const auto& [name, text] : sources) {
+        ASSERT_FALSE(CompileScriptText(name, text)) << name;
+        std::vector<uint8_t> image = CompiledImage();
+        entries.push_back({name, image, base});
+        base += compiler.SourceLineCount + 1;
+    }
+    std::vector<uint8_t> archive, graphics;
+    ASSERT_TRUE(ArchiveWrite(kArchiveKindScript, entries, archive));
+    ASSERT_TRUE(ArchiveWrite(kArchiveKindGraphic, {}, graphics));
+    fs::path dir = fs::path(AKARI_TEST_TMP) /
+                   ("interp_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "kv_scr.kve", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), archive.size());
+    std::ofstream(dir / "kv_gra.kve", std::ios::binary)
+        .write(reinterpret_cast<const char*>(graphics.data()), graphics.size());
+    // The archives are read by relative path, so the test stays in the game folder until its
+    // fixture ends.
+    if (!savedDir) savedDir = new fs::path(fs::current_path());
+    fs::current_path(dir);
+    ASSERT_FALSE(OpenArchives(""));
+    ASSERT_FALSE(OpenScript(first, 0));
+}
+
+} // namespace interp_test

@@ -91,10 +91,15 @@ struct Seen {
 extern Seen seen;
 
 void ResetAll();
+// Back to the folder the tests started in, after InstallScripts.
+void LeaveGameFolder();
 
 struct InterpFixture : ::testing::Test {
     void SetUp() override { ResetAll(); }
-    void TearDown() override { SetScriptErrorObserver(nullptr); }
+    void TearDown() override {
+        SetScriptErrorObserver(nullptr);
+        LeaveGameFolder();
+    }
 };
 
 // The story part of one frame as the frame driver runs it: skip turns pages, the slice runs
