@@ -339,7 +339,7 @@ bool PlatAudioOpen(bool headless) {
     want.freq = kMixRate;
     want.format = AUDIO_S16SYS;
     want.channels = kMixChannels;
-    want.samples = 512; // about 12 ms: short enough that volume changes are heard promptly
+    want.samples = 256; // about 6 ms a period, so volume changes are heard within a few ms
     want.callback = DeviceCallback;
     snd.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (snd.Device == 0) {
@@ -564,7 +564,8 @@ int SoundPlay(int handle, int mode, int fromStart) {
         s->Voice.Playing = 1;
         frames = s->Frames;
     }
-    if (mode != 0) return 0;
+    // Without an open mixer nothing would ever finish, so there is nothing to wait for.
+    if (mode != 0 || snd.Mode == Output::Closed) return 0;
     // Wait for the end: headless renders it at once, a device or the null clock in real time.
     if (snd.Mode == Output::Headless) {
         std::lock_guard<std::mutex> g(snd.Lock);

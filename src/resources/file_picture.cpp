@@ -1,9 +1,9 @@
 // Picture decoder: the three stages of the engine's picture codec (layout in file.h).
 //
-// Every stage checks its input and output bounds item by item, so a hostile entry is refused
-// instead of read or written past a buffer. The checks cost little next to the copies: the hot
-// paths copy literal runs and matches eight bytes at a time and undo the delta coding four
-// pixels at a time.
+// Every stage checks its input and output bounds, so a hostile entry is refused instead of read
+// or written past a buffer. Stage 1 checks once per group of eight items while it is far from
+// both buffer ends and item by item near them; its copies move 8 or 16 bytes at a time into the
+// slack that the group check guarantees. The delta stage works on four pixels at a time.
 #include "resources/file.h"
 
 #include <cstring>
@@ -30,6 +30,13 @@ bool PictureReadHeader(const uint8_t* data, size_t size, PictureHeader& h) {
     // once takes three bytes), so no stream needs a middle buffer above three times the raw size.
     uint64_t raw = static_cast<uint64_t>(h.width) * h.height * kPictureBytesPerPixel;
     if ((h.flags & kPictureFlagRunLength) && h.middleSize > 3 * raw + 8) return false;
+    // Neither stage can expand its input beyond a fixed factor: a group of eight three-byte
+    // codes (25 bytes) writes at most 8 x 4096 bytes, a six-byte repeat at most 4 x 8192. Sizes
+    // beyond that are refused before any buffer is sized from them.
+    uint64_t stage1 = (h.flags & kPictureFlagRunLength) ? h.middleSize : raw;
+    if (stage1 > static_cast<uint64_t>(h.packedSize) * 32768 / 25 + 32768) return false;
+    if ((h.flags & kPictureFlagRunLength) && raw > static_cast<uint64_t>(h.middleSize) * 32768 / 6 + 32768)
+        return false;
     return true;
 }
 
@@ -60,24 +67,32 @@ static inline void CopyMatch(uint8_t* dst, size_t dist, size_t len, bool canOver
 }
 
 // Room a whole group of eight items may need: input 1 + 8 x 41 bytes (a literal run takes 41;
-// its copy always moves 40), output 8 x 4096 bytes plus the 16 bytes a chunked copy may write
-// past an item.
-constexpr size_t kGroupInput = 1 + 8 * 41;
+// its copy always moves 40) plus the 8 bytes a literal copy may read past the group, output
+// 8 x 4096 bytes plus the 16 bytes a chunked copy may write past an item.
+constexpr size_t kGroupInput = 1 + 8 * 41 + 8;
 constexpr size_t kGroupOutput = 8 * 4096 + 16;
 
 // Stage 1: dictionary decoding of in[0..inSize) into exactly limit bytes of out.
 static bool DecodeDictionary(const uint8_t* in, size_t inSize, uint8_t* out, size_t limit) {
     size_t ip = 0, op = 0;
     // Whole groups far from both ends run without per-item bounds tests; only a match reaching
-    // before the output's start is refused there. Copies move 16 bytes at a time.
+    // before the output's start is refused there. Literals and codes alternate at random in real
+    // pictures, so instead of a branch per item the literals before each code are counted from
+    // the control bits and moved together with one 8-byte copy; copies move 16 bytes at a time.
     while (inSize - ip >= kGroupInput && limit - op >= kGroupOutput) {
-        unsigned control = in[ip++];
-        for (int item = 0; item < 8; item++, control <<= 1) {
+        uint32_t control = static_cast<uint32_t>(in[ip++]) << 24; // items in the top bits, MSB first
+        unsigned remaining = 8;
+        for (;;) {
+            unsigned literals = control ? static_cast<unsigned>(__builtin_clz(control)) : 32;
+            if (literals > remaining) literals = remaining;
+            std::memcpy(out + op, in + ip, 8);
+            op += literals;
+            ip += literals;
+            remaining -= literals;
+            if (!remaining) break;
+            control <<= literals + 1; // the literals and the code that follows them
+            remaining--;
             unsigned b = in[ip++];
-            if (!(control & 0x80)) {
-                out[op++] = static_cast<uint8_t>(b);
-                continue;
-            }
             size_t dist, len;
             if (b < 0x80) {
                 if ((b & 3) == 3) {
@@ -85,6 +100,7 @@ static bool DecodeDictionary(const uint8_t* in, size_t inSize, uint8_t* out, siz
                     std::memcpy(out + op, in + ip, 40);
                     ip += len;
                     op += len;
+                    if (!remaining) break;
                     continue;
                 }
                 dist = (b >> 2) + 1;
@@ -102,6 +118,7 @@ static bool DecodeDictionary(const uint8_t* in, size_t inSize, uint8_t* out, siz
             if (dist > op) return false;
             CopyMatch(out + op, dist, len, true);
             op += len;
+            if (!remaining) break;
         }
     }
 

@@ -7,6 +7,7 @@
 
 #include "core/global.h"
 #include "core/init.h"
+#include "graphics/graph_cmd.h"
 #include "script/script.h"
 #include "script/script_step.h"
 
@@ -60,7 +61,7 @@ CommandResult CmdSleep(CommandRecord& r) {
 
 // GAMEINIT: the script variables go back to their start values.
 CommandResult CmdGameInit(CommandRecord&) {
-    if (interp.Calls.ResetVariables) interp.Calls.ResetVariables();
+    ResetVariables();
     return kCmdComplete;
 }
 
@@ -122,10 +123,10 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 13 name        */ kFlow,
     /* 14 unknown cmd */ kFlow,
     /* 15 unused      */ kNothing,
-    /* 16 BG          */ kSeam, // scene: yields when the transition is not 0
-    /* 17 BGKEEP      */ kSeam, // scene: yields when the transition is not 0
-    /* 18 SPR         */ kSeam, // scene
-    /* 19 CLRS        */ kSeam, // scene
+    /* 16 BG          */ {CmdBg, kCmdComplete},
+    /* 17 BGKEEP      */ {CmdBgKeep, kCmdComplete},
+    /* 18 SPR         */ {CmdSpr, kCmdComplete},
+    /* 19 CLRS        */ {CmdClrs, kCmdComplete},
     /* 20 CV          */ kSeam, // sound and text: voice, LastVoice, PageVoice
     /* 21 SE          */ kSeam, // sound
     /* 22 SELOOP      */ kSeam, // sound
@@ -141,7 +142,7 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 32 STOP        */ {CmdStop, kCmdYield},
     /* 33 SELECT      */ kFlow,
     /* 34 CLICKMAP    */ kFlow,
-    /* 35 SHAKE       */ kSeam,       // transitions
+    /* 35 SHAKE       */ {CmdShake, kCmdComplete},
     /* 36 WIN_OPEN    */ kSeamYields, // window
     /* 37 WIN_CLOSE   */ kSeamYields, // window
     /* 38 SLEEP       */ {CmdSleep, kCmdYield},
@@ -152,7 +153,7 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 43 BRING       */ {CmdBring, kCmdComplete},
     /* 44 TITLE       */ {CmdTitle, kCmdComplete},
     /* 45 SAVECTRL    */ {CmdSaveCtrl, kCmdComplete},
-    /* 46 MASK        */ kSeamYields, // transitions
+    /* 46 MASK        */ {CmdMask, kCmdYield},
     /* 47 MAP         */ kSeamYields, // title-specific screen
     /* 48 DBG_MODE    */ kNothing,
     /* 49 GAMECLR     */ kSeam,       // save data
@@ -162,19 +163,19 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 53 SETNAME     */ kSeamYields, // panel
     /* 54 CONFIG      */ kSeamYields, // settings screen
     /* 55 VIEWER      */ kSeamYields, // gallery
-    /* 56 OVR         */ kSeam,       // scene
+    /* 56 OVR         */ {CmdOvr, kCmdComplete},
     /* 57 WATCH       */ kNothing,
-    /* 58 OBJECT      */ kSeam, // composition objects
-    /* 59 OBJ_LOAD    */ kSeam, // composition objects
-    /* 60 OBJ_SET     */ kSeam, // composition objects
-    /* 61 OBJ_SET pos */ kSeam, // composition objects
-    /* 62 OBJ_PACK    */ kSeam, // animation values
-    /* 63 OBJ_ANIM    */ kSeam, // animation values
-    /* 64 OBJ_ANIM pos*/ kSeam, // animation values
+    /* 58 OBJECT      */ {CmdObject, kCmdComplete},
+    /* 59 OBJ_LOAD    */ {CmdObjLoad, kCmdComplete},
+    /* 60 OBJ_SET     */ {CmdObjState, kCmdComplete},
+    /* 61 OBJ_SET pos */ {CmdObjPos, kCmdComplete},
+    /* 62 OBJ_PACK    */ {CmdObjPack, kCmdComplete},
+    /* 63 OBJ_ANIM    */ {CmdAnimState, kCmdComplete},
+    /* 64 OBJ_ANIM pos*/ {CmdAnimPos, kCmdComplete},
     /* 65 ANIM        */ kNothing,
     /* 66 MAINTENANCE */ kNothingYields,
     /* 67 BREAK       */ kFlow,
-    /* 68 MAKE_MASK   */ kSeam, // transitions
+    /* 68 MAKE_MASK   */ {CmdMakeMask, kCmdComplete},
     /* 69 TW_SET      */ kNothing,
     /* 70 WEB         */ kSeamYields, // display mode, browser
 };

@@ -45,6 +45,8 @@ struct CallLevel {
 struct ScriptCalls {
     // Message window: a speaker name record shows the name plate in the colour (-1 white).
     void (*ShowNamePlate)(const std::string& name, int colour);
+    // Message window: the scene commands BG, BGKEEP and SPR take the name plate away.
+    void (*HideNamePlate)();
     // Message window: the already-read state of the current line changed.
     void (*RefreshQuickButtons)();
     // Message window: a show or hide fade is running (the script holds back).
@@ -61,8 +63,6 @@ struct ScriptCalls {
     void (*PaneShowListing)();
     // System menu: enable or disable the save/load items by the save lock level (SAVECTRL).
     void (*EnableSystemItems)(int all);
-    // Start-up values: the GAMEINIT command resets the script variables.
-    void (*ResetVariables)();
     // Text: name substitution of a text line before it becomes the pending text.
     std::string (*SubstituteNames)(const std::string& line);
     // Text: a text line was handed over; it becomes the next line of the page.

@@ -103,6 +103,16 @@ TEST(SoundVolume, MapsTheByteScaleToHundredthsOfADecibel) {
         EXPECT_EQ(SoundVolumeToCentibels(c[0]), c[1]) << c[0];
 }
 
+TEST(SoundClosed, WaitingPlaybackDoesNotHangWithoutAMixer) {
+    PlatAudioClose();
+    std::vector<int16_t> clip(1000, 5);
+    int h = SoundLoadPcm(clip.data(), 1000, 1, kMixRate);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(SoundPlay(h, 0), 0); // returns at once: no mixer runs to finish it
+    SoundDeleteAll();
+    EXPECT_EQ(SoundIsPlaying(h), -1);
+}
+
 TEST_F(SoundTest, MixesAtFullVolumeExactlyAndScalesByTheGain) {
     std::vector<int16_t> clip = {1000, -2000, 32767, -32768, 7};
     int h = SoundLoadPcm(clip.data(), 5, 1, kMixRate);
