@@ -58,6 +58,8 @@ bool PlatDirList(const std::string& path, std::vector<std::string>& names);
 // a temporary file in the same folder is written, flushed to the medium and renamed over the
 // target. Used for the system data and the save slots. False (old file untouched) on failure.
 bool PlatFileWriteAtomic(const std::string& path, const void* data, size_t size);
+// The same for a disk path given as the file system writes it (UTF-8; no engine path rules).
+bool PlatHostWriteAtomic(const std::string& hostPath, const void* data, size_t size);
 // Removes a disk file. True when it no longer exists.
 bool PlatFileDelete(const std::string& path);
 
@@ -71,3 +73,34 @@ bool PlatCurrentDirSet(const std::string& path);
 // containment but not archives. Empty when the path escapes its start folder or a component
 // cannot be converted. For a missing file the unresolved tail is kept as written.
 std::string PlatHostPath(const std::string& path);
+
+// ---- State (lifetime: the whole run; zero-initialised) ----
+#include "platform/plat_dxa.h"
+
+struct PlatOpenFile { // one open file
+    int Used;
+    int Fd;            // disk file descriptor, -1 for an archive entry
+    int Archive;       // archive slot of an entry, -1 for a disk file
+    int InMemory;      // packed entry: unpacked whole into Memory when opened
+    uint64_t Base;     // file offset of a stored entry's first byte in its archive
+    int64_t Size, Pos; // bytes; Pos is the next byte read
+    std::vector<uint8_t> Memory;
+};
+
+struct PlatArchiveSlot { // one open platform archive
+    int Used;
+    int Refs; // open files inside it, plus one while it is the remembered archive
+    int Fd;
+    std::string Prefix; // start folder + upper-cased prefix components, "\" separated
+    DxaArchive Dir;     // header and unscrambled table block
+};
+
+struct PlatFileState {
+    std::string ArchiveExt; // empty means "DXA"
+    PlatOpenFile Files[kMaxOpenFiles];
+    PlatArchiveSlot Archives[kMaxOpenArchives];
+    int RememberedArchive; // slot + 1 of the archive found last, 0 for none
+    std::string LastLog;   // the platform's last log line (UTF-8)
+    int LogCount;          // log lines so far
+};
+extern PlatFileState platFile;

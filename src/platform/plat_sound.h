@@ -56,6 +56,9 @@ int SoundVolumeToCentibels(int volume);
 int SoundLoadFile(const std::string& path, int bufferCount = 3, int group = -1);
 // Creates a sound handle from Ogg Vorbis bytes in memory (used by SoundLoadFile and tests).
 int SoundLoadMemory(const void* data, size_t size);
+// Creates a sound handle from interleaved 16-bit PCM (1 or 2 channels, 1000..192000 Hz), for
+// sounds made in code and for tests. Returns -1 on a bad format or a full table.
+int SoundLoadPcm(const int16_t* samples, int64_t frames, int channels, int rate);
 // Starts a sound: mode 0 plays once and returns when it has finished, 1 plays once in the
 // background, 3 loops (back to the loop position at the end). fromStart 1 restarts it, 0
 // resumes where it stopped. Returns 0, or -1 on a bad handle or mode.

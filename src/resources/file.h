@@ -65,7 +65,8 @@ struct ArchiveWriteEntry {
     int32_t readFlagBase;      // script archives; other kinds write it as given (usually -1)
 };
 
-// Builds a whole archive file image of the kind's header ("KVN0", "KV_1", or "KV_1" for music).
+// Builds a whole archive file image with the kind's header ("KVN0" script, "KVG1" graphics and
+// photo, "KVM2" music), a 44-byte entry per name and the data in entry order.
 // Used by `akaritool kv pack`, the tests and the fuzz seeds. Returns false (out untouched) when
 // a name is too long or empty, there are more than kArchiveMaxEntries entries, or the file would
 // pass 4 GiB.

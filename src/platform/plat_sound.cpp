@@ -1,0 +1,756 @@
+// The mixer, sound handles and streaming buffers, over an SDL audio device, a wall-clock null
+// device when no device opens, or nothing at all in headless runs (rendered on request).
+//
+// [SECTION] state
+// [SECTION] mixing
+// [SECTION] device, headless rendering, WAV capture
+// [SECTION] sound handles
+// [SECTION] streaming buffers
+//
+// Mixing: every source is read at its own rate with a 32.32 fixed-point frame position and
+// linear interpolation (a source at 44100 Hz is copied exactly), multiplied by its gain, summed
+// in float, rounded to nearest and clamped to 16 bits. Gains move to a new value linearly over
+// kVolumeRampFrames while a source plays, so volume changes do not click.
+#include "platform/plat_sound.h"
+
+#include "platform/plat_file.h"
+
+#include <SDL.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] state
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int64_t kMaxSoundFrames = 48000ll * 60 * 20; // 20 minutes: longer clips are refused
+constexpr uint32_t kMaxStreamBytes = 64u << 20;
+constexpr int kChunkFrames = 256; // frames mixed per pass of the inner loop
+
+// What every playing source shares: position, step, gain and its ramp.
+struct MixVoice {
+    int Playing;
+    int Looping;
+    uint64_t Pos;  // 32.32 frames into the source
+    uint64_t Step; // source frames per device frame, 32.32
+    float Gain;    // current linear gain
+    float Target;  // gain being ramped to
+    int RampLeft;  // device frames left in the ramp
+};
+
+struct SoundSlot { // one sound handle
+    int Used;
+    int Generation; // part of the handle, so a stale handle never names a new sound
+    int Channels;   // 1 or 2
+    int Rate;       // frames per second
+    int64_t Frames;
+    int64_t LoopStart;        // frame a loop returns to
+    std::vector<int16_t> Pcm; // interleaved
+    MixVoice Voice;
+};
+
+struct StreamSlot { // one streaming buffer
+    int Used;
+    int Generation;
+    SoundWaveFormat Format;
+    uint32_t Bytes;
+    uint32_t FrameCount;
+    std::vector<uint8_t> Ring;  // what the mixer plays
+    std::vector<uint8_t> Stage; // what a lock hands out; copied into Ring on unlock
+    int Locked;
+    uint32_t LockOffset, LockBytes;
+    MixVoice Voice;
+};
+
+enum class Output { Closed, Device, Null, Headless };
+
+struct PlatSoundState {
+    std::mutex Lock; // held by the mixer and by every operation that touches a slot
+    Output Mode;
+    SDL_AudioDeviceID Device;
+    std::chrono::steady_clock::time_point NullClock; // null device: time rendered up to
+    int64_t AdvanceRemainder;                        // headless: ms * rate leftover (per mille)
+    FILE* Capture;
+    uint32_t CaptureBytes;
+    SoundSlot Sounds[kMaxSounds];
+    StreamSlot Streams[kMaxSoundStreams];
+    std::vector<float> Accum;
+    std::vector<int16_t> Scratch;
+};
+
+PlatSoundState snd;
+
+float CentibelsToGain(int cb) {
+    if (cb <= kSilentCentibels) return 0.0f;
+    if (cb >= 0) return 1.0f;
+    return static_cast<float>(std::pow(10.0, cb / 2000.0));
+}
+
+void SetGain(MixVoice& v, float gain) {
+    if (!v.Playing) {
+        v.Gain = v.Target = gain;
+        v.RampLeft = 0;
+        return;
+    }
+    if (gain == v.Target) return;
+    v.Target = gain;
+    v.RampLeft = kVolumeRampFrames;
+}
+
+uint64_t StepFor(int rate) {
+    return (static_cast<uint64_t>(rate) << 32) / kMixRate;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] mixing
+// ---------------------------------------------------------------------------------------------
+
+inline float NextGain(MixVoice& v) {
+    if (v.RampLeft > 0) {
+        v.Gain += (v.Target - v.Gain) / static_cast<float>(v.RampLeft);
+        if (--v.RampLeft == 0) v.Gain = v.Target;
+    }
+    return v.Gain;
+}
+
+void MixSound(SoundSlot& s, float* acc, int frames) {
+    MixVoice& v = s.Voice;
+    const int16_t* pcm = s.Pcm.data();
+    const int ch = s.Channels;
+    for (int i = 0; i < frames && v.Playing; i++) {
+        int64_t idx = static_cast<int64_t>(v.Pos >> 32);
+        if (idx >= s.Frames) {
+            if (v.Looping && s.LoopStart < s.Frames) {
+                while (idx >= s.Frames) {
+                    v.Pos -= static_cast<uint64_t>(s.Frames - s.LoopStart) << 32;
+                    idx = static_cast<int64_t>(v.Pos >> 32);
+                }
+            } else {
+                v.Playing = 0;
+                v.Pos = 0;
+                break;
+            }
+        }
+        uint32_t frac = static_cast<uint32_t>(v.Pos);
+        float g = NextGain(v);
+        for (int c = 0; c < 2; c++) {
+            int sc = ch == 2 ? c : 0;
+            float a = pcm[idx * ch + sc];
+            if (frac) {
+                int64_t next = idx + 1 < s.Frames ? idx + 1 : (v.Looping ? s.LoopStart : idx);
+                float b = pcm[next * ch + sc];
+                a += (b - a) * (static_cast<float>(frac) * (1.0f / 4294967296.0f));
+            }
+            acc[2 * i + c] += a * g;
+        }
+        v.Pos += v.Step;
+        // A sound played once ends with its last frame, not one mixer pass later.
+        if (!v.Looping && static_cast<int64_t>(v.Pos >> 32) >= s.Frames) {
+            v.Playing = 0;
+            v.Pos = 0;
+        }
+    }
+}
+
+inline float StreamSample(const StreamSlot& s, uint32_t frame, int c) {
+    const uint8_t* p = s.Ring.data() + static_cast<size_t>(frame) * s.Format.BlockAlign;
+    int sc = s.Format.Channels == 2 ? c : 0;
+    if (s.Format.BitsPerSample == 8) return static_cast<float>((static_cast<int>(p[sc]) - 128) * 256);
+    return static_cast<float>(static_cast<int16_t>(p[2 * sc] | (p[2 * sc + 1] << 8)));
+}
+
+void MixStream(StreamSlot& s, float* acc, int frames) {
+    MixVoice& v = s.Voice;
+    const uint64_t end = static_cast<uint64_t>(s.FrameCount) << 32;
+    for (int i = 0; i < frames && v.Playing; i++) {
+        if (v.Pos >= end) {
+            if (v.Looping) {
+                v.Pos %= end;
+            } else {
+                v.Playing = 0;
+                v.Pos = 0;
+                break;
+            }
+        }
+        uint32_t idx = static_cast<uint32_t>(v.Pos >> 32);
+        uint32_t frac = static_cast<uint32_t>(v.Pos);
+        float g = NextGain(v);
+        for (int c = 0; c < 2; c++) {
+            float a = StreamSample(s, idx, c);
+            if (frac) {
+                uint32_t next = idx + 1 < s.FrameCount ? idx + 1 : (v.Looping ? 0 : idx);
+                a += (StreamSample(s, next, c) - a) * (static_cast<float>(frac) * (1.0f / 4294967296.0f));
+            }
+            acc[2 * i + c] += a * g;
+        }
+        v.Pos += v.Step;
+        if (!v.Looping && v.Pos >= end) {
+            v.Playing = 0;
+            v.Pos = 0;
+        }
+    }
+}
+
+// Mixes frames into out (may be null to only advance). Caller holds snd.Lock.
+void MixLocked(int16_t* out, int frames) {
+    if (snd.Accum.size() < 2 * kChunkFrames) snd.Accum.resize(2 * kChunkFrames);
+    while (frames > 0) {
+        int n = std::min(frames, kChunkFrames);
+        float* acc = snd.Accum.data();
+        std::fill(acc, acc + 2 * n, 0.0f);
+        for (SoundSlot& s : snd.Sounds)
+            if (s.Used && s.Voice.Playing) MixSound(s, acc, n);
+        for (StreamSlot& s : snd.Streams)
+            if (s.Used && s.Voice.Playing) MixStream(s, acc, n);
+        if (out) {
+            for (int i = 0; i < 2 * n; i++) {
+                float x = std::nearbyint(acc[i]);
+                out[i] = static_cast<int16_t>(std::clamp(x, -32768.0f, 32767.0f));
+            }
+            out += 2 * n;
+        }
+        frames -= n;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] device, headless rendering, WAV capture
+// ---------------------------------------------------------------------------------------------
+
+void DeviceCallback(void*, Uint8* stream, int len) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    MixLocked(reinterpret_cast<int16_t*>(stream), len / (2 * kMixChannels));
+}
+
+// Null device: render (and drop) whatever wall-clock time has passed, so sounds still end.
+// Caller holds snd.Lock.
+void NullCatchUp() {
+    if (snd.Mode != Output::Null) return;
+    auto now = std::chrono::steady_clock::now();
+    int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(now - snd.NullClock).count();
+    int64_t frames = us * kMixRate / 1000000;
+    if (frames <= 0) return;
+    snd.NullClock += std::chrono::microseconds(frames * 1000000 / kMixRate);
+    MixLocked(nullptr, static_cast<int>(std::min<int64_t>(frames, 10ll * kMixRate)));
+}
+
+void Put16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; i++)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void WavHeader(uint8_t h[44], uint32_t dataBytes) {
+    std::memcpy(h, "RIFF", 4);
+    Put32(h + 4, 36 + dataBytes);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    Put32(h + 16, 16);
+    Put16(h + 20, 1);
+    Put16(h + 22, kMixChannels);
+    Put32(h + 24, kMixRate);
+    Put32(h + 28, kMixRate * kMixChannels * 2);
+    Put16(h + 32, kMixChannels * 2);
+    Put16(h + 34, 16);
+    std::memcpy(h + 36, "data", 4);
+    Put32(h + 40, dataBytes);
+}
+
+// Renders headless frames, optionally keeping them; caller holds snd.Lock.
+void RenderHeadlessLocked(int16_t* out, int frames) {
+    if (!out) {
+        if (snd.Scratch.size() < 2 * static_cast<size_t>(kChunkFrames)) snd.Scratch.resize(2 * kChunkFrames);
+    }
+    while (frames > 0) {
+        int n = out ? frames : std::min(frames, kChunkFrames);
+        int16_t* dst = out ? out : snd.Scratch.data();
+        MixLocked(dst, n);
+        if (snd.Capture) {
+            // WAV data is little-endian, as is every machine this runs on.
+            size_t wrote = std::fwrite(dst, 2 * kMixChannels, static_cast<size_t>(n), snd.Capture);
+            snd.CaptureBytes += static_cast<uint32_t>(wrote * 2 * kMixChannels);
+        }
+        if (out) out += 2 * n;
+        frames -= n;
+    }
+}
+
+SoundSlot* SoundAt(int handle) {
+    if (handle < 0) return nullptr;
+    int idx = handle % kMaxSounds;
+    SoundSlot& s = snd.Sounds[idx];
+    if (!s.Used || s.Generation != handle / kMaxSounds) return nullptr;
+    return &s;
+}
+
+StreamSlot* StreamAt(int handle) {
+    if (handle < 0) return nullptr;
+    int idx = handle % kMaxSoundStreams;
+    StreamSlot& s = snd.Streams[idx];
+    if (!s.Used || s.Generation != handle / kMaxSoundStreams) return nullptr;
+    return &s;
+}
+
+} // namespace
+
+bool PlatAudioOpen(bool headless) {
+    if (snd.Mode != Output::Closed) PlatAudioClose();
+    std::lock_guard<std::mutex> g(snd.Lock);
+    snd.AdvanceRemainder = 0;
+    if (headless) {
+        snd.Mode = Output::Headless;
+        return true;
+    }
+    snd.Mode = Output::Null;
+    snd.NullClock = std::chrono::steady_clock::now();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return true;
+    SDL_AudioSpec want{}, have{};
+    want.freq = kMixRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kMixChannels;
+    want.samples = 512; // about 12 ms: short enough that volume changes are heard promptly
+    want.callback = DeviceCallback;
+    snd.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (snd.Device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return true;
+    }
+    snd.Mode = Output::Device;
+    SDL_PauseAudioDevice(snd.Device, 0);
+    return true;
+}
+
+void PlatAudioClose() {
+    if (snd.Mode == Output::Device) {
+        SDL_CloseAudioDevice(snd.Device); // waits for the callback to finish
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        snd.Device = 0;
+    }
+    PlatAudioCaptureStop();
+    std::lock_guard<std::mutex> g(snd.Lock);
+    for (SoundSlot& s : snd.Sounds) {
+        int gen = s.Generation;
+        s = SoundSlot();
+        s.Generation = gen;
+    }
+    for (StreamSlot& s : snd.Streams) {
+        int gen = s.Generation;
+        s = StreamSlot();
+        s.Generation = gen;
+    }
+    snd.Mode = Output::Closed;
+}
+
+bool PlatAudioIsOpen() {
+    return snd.Mode != Output::Closed;
+}
+
+bool PlatAudioRender(int16_t* out, int frames) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    if (snd.Mode != Output::Headless || frames < 0 || !out) return false;
+    RenderHeadlessLocked(out, frames);
+    return true;
+}
+
+void PlatAudioAdvanceMs(int ms) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    if (snd.Mode != Output::Headless || ms <= 0) return;
+    int64_t total = static_cast<int64_t>(ms) * kMixRate + snd.AdvanceRemainder;
+    snd.AdvanceRemainder = total % 1000;
+    RenderHeadlessLocked(nullptr, static_cast<int>(total / 1000));
+}
+
+bool PlatAudioCaptureStart(const std::string& hostPath) {
+    PlatAudioCaptureStop();
+    std::lock_guard<std::mutex> g(snd.Lock);
+    FILE* f = std::fopen(hostPath.c_str(), "wb");
+    if (!f) return false;
+    uint8_t h[44];
+    WavHeader(h, 0);
+    if (std::fwrite(h, 1, sizeof h, f) != sizeof h) {
+        std::fclose(f);
+        return false;
+    }
+    snd.Capture = f;
+    snd.CaptureBytes = 0;
+    return true;
+}
+
+void PlatAudioCaptureStop() {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    if (!snd.Capture) return;
+    uint8_t h[44];
+    WavHeader(h, snd.CaptureBytes);
+    std::fseek(snd.Capture, 0, SEEK_SET);
+    std::fwrite(h, 1, sizeof h, snd.Capture);
+    std::fclose(snd.Capture);
+    snd.Capture = nullptr;
+}
+
+int SoundVolumeToCentibels(int volume) {
+    if (volume <= 0) return kSilentCentibels;
+    if (volume >= 255) return 0;
+    int cb = static_cast<int>(1000.0 * std::log10(volume / 255.0)); // truncated toward zero
+    return std::max(cb, kSilentCentibels);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] sound handles
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+struct MemoryReader {
+    const uint8_t* Data;
+    size_t Size, Pos;
+};
+
+size_t OggRead(void* ptr, size_t size, size_t n, void* src) {
+    MemoryReader* r = static_cast<MemoryReader*>(src);
+    if (size == 0) return 0;
+    size_t want = size * n;
+    size_t have = std::min(want, r->Size - r->Pos);
+    std::memcpy(ptr, r->Data + r->Pos, have);
+    r->Pos += have;
+    return have / size;
+}
+
+int OggSeek(void* src, ogg_int64_t offset, int whence) {
+    MemoryReader* r = static_cast<MemoryReader*>(src);
+    int64_t base = whence == SEEK_SET   ? 0
+                   : whence == SEEK_CUR ? static_cast<int64_t>(r->Pos)
+                                        : static_cast<int64_t>(r->Size);
+    int64_t to = base + offset;
+    if (to < 0 || to > static_cast<int64_t>(r->Size)) return -1;
+    r->Pos = static_cast<size_t>(to);
+    return 0;
+}
+
+long OggTell(void* src) {
+    return static_cast<long>(static_cast<MemoryReader*>(src)->Pos);
+}
+
+// Decodes a whole Ogg Vorbis stream to 16-bit PCM. Streams with more than two channels keep
+// their first two; every link of a chained stream must share the first link's format.
+bool DecodeOgg(const uint8_t* data, size_t size, std::vector<int16_t>& pcm, int& channels, int& rate) {
+    MemoryReader r{data, size, 0};
+    ov_callbacks cb{OggRead, OggSeek, nullptr, OggTell};
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&r, &vf, nullptr, 0, cb) != 0) return false;
+    vorbis_info* info = ov_info(&vf, -1);
+    bool ok = info && info->channels >= 1 && info->rate >= 1000 && info->rate <= 192000;
+    int srcCh = ok ? info->channels : 0;
+    rate = ok ? static_cast<int>(info->rate) : 0;
+    channels = std::min(srcCh, 2);
+    pcm.clear();
+    std::vector<char> buf(4096 * 2 * std::max(srcCh, 1));
+    int linkSeen = -1;
+    while (ok) {
+        int link = 0;
+        long got = ov_read(&vf, buf.data(), static_cast<int>(buf.size()), 0, 2, 1, &link);
+        if (got == OV_HOLE) continue;
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (got == 0) break;
+        if (link != linkSeen) {
+            vorbis_info* li = ov_info(&vf, link);
+            if (!li || li->channels != srcCh || li->rate != rate) {
+                ok = false;
+                break;
+            }
+            linkSeen = link;
+        }
+        const int16_t* s = reinterpret_cast<const int16_t*>(buf.data());
+        long frames = got / (2 * srcCh);
+        for (long f = 0; f < frames; f++)
+            for (int c = 0; c < channels; c++)
+                pcm.push_back(s[f * srcCh + c]);
+        if (static_cast<int64_t>(pcm.size()) / channels > kMaxSoundFrames) ok = false;
+    }
+    ov_clear(&vf);
+    return ok && !pcm.empty();
+}
+
+} // namespace
+
+namespace {
+
+int AddSound(std::vector<int16_t>&& pcm, int channels, int rate) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    for (int i = 0; i < kMaxSounds; i++) {
+        SoundSlot& s = snd.Sounds[i];
+        if (s.Used) continue;
+        int gen = (s.Generation % (0x7FFFFFFF / kMaxSounds - 1)) + 1;
+        s = SoundSlot();
+        s.Used = 1;
+        s.Generation = gen;
+        s.Channels = channels;
+        s.Rate = rate;
+        s.Frames = static_cast<int64_t>(pcm.size()) / channels;
+        s.Pcm = std::move(pcm);
+        s.Voice.Step = StepFor(rate);
+        s.Voice.Gain = s.Voice.Target = 1.0f;
+        return gen * kMaxSounds + i;
+    }
+    return -1;
+}
+
+} // namespace
+
+int SoundLoadMemory(const void* data, size_t size) {
+    if (!data || size == 0) return -1;
+    std::vector<int16_t> pcm;
+    int channels = 0, rate = 0;
+    if (!DecodeOgg(static_cast<const uint8_t*>(data), size, pcm, channels, rate)) return -1;
+    return AddSound(std::move(pcm), channels, rate);
+}
+
+int SoundLoadPcm(const int16_t* samples, int64_t frames, int channels, int rate) {
+    if (!samples || frames <= 0 || frames > kMaxSoundFrames || (channels != 1 && channels != 2)) return -1;
+    if (rate < 1000 || rate > 192000) return -1;
+    return AddSound(std::vector<int16_t>(samples, samples + frames * channels), channels, rate);
+}
+
+int SoundLoadFile(const std::string& path, int, int) {
+    std::vector<unsigned char> bytes;
+    if (!PlatFileReadAll(path, bytes)) return -1;
+    return SoundLoadMemory(bytes.data(), bytes.size());
+}
+
+int SoundPlay(int handle, int mode, int fromStart) {
+    int64_t frames = 0;
+    {
+        std::lock_guard<std::mutex> g(snd.Lock);
+        NullCatchUp();
+        SoundSlot* s = SoundAt(handle);
+        if (!s || (mode != 0 && mode != 1 && mode != 3)) return -1;
+        if (fromStart || !s->Voice.Playing) {
+            if (fromStart) s->Voice.Pos = 0;
+        }
+        s->Voice.Looping = mode == 3;
+        s->Voice.Playing = 1;
+        frames = s->Frames;
+    }
+    if (mode != 0) return 0;
+    // Wait for the end: headless renders it at once, a device or the null clock in real time.
+    if (snd.Mode == Output::Headless) {
+        std::lock_guard<std::mutex> g(snd.Lock);
+        int64_t devFrames = frames * kMixRate / std::max(1, SoundAt(handle)->Rate) + 2;
+        while (SoundAt(handle) && SoundAt(handle)->Voice.Playing && devFrames > 0) {
+            int n = static_cast<int>(std::min<int64_t>(devFrames, kMixRate));
+            RenderHeadlessLocked(nullptr, n);
+            devFrames -= n;
+        }
+        return 0;
+    }
+    while (SoundIsPlaying(handle) == 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return 0;
+}
+
+int SoundIsPlaying(int handle) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    NullCatchUp();
+    SoundSlot* s = SoundAt(handle);
+    if (!s) return -1;
+    return s->Voice.Playing ? 1 : 0;
+}
+
+int SoundStop(int handle) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    SoundSlot* s = SoundAt(handle);
+    if (!s) return -1;
+    s->Voice.Playing = 0;
+    return 0;
+}
+
+int SoundVolumeSet(int volume, int handle) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    NullCatchUp();
+    SoundSlot* s = SoundAt(handle);
+    if (!s) return -1;
+    SetGain(s->Voice, CentibelsToGain(SoundVolumeToCentibels(std::clamp(volume, 0, 255))));
+    return 0;
+}
+
+int SoundLoopPosSet(int ms, int handle) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    SoundSlot* s = SoundAt(handle);
+    if (!s) return -1;
+    int64_t frame = ms < 0 ? 0 : static_cast<int64_t>(ms) * s->Rate / 1000;
+    s->LoopStart = frame >= s->Frames ? 0 : frame;
+    return 0;
+}
+
+int SoundDelete(int handle) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    SoundSlot* s = SoundAt(handle);
+    if (!s) return -1;
+    int gen = s->Generation;
+    *s = SoundSlot();
+    s->Generation = gen;
+    return 0;
+}
+
+void SoundDeleteAll() {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    for (SoundSlot& s : snd.Sounds) {
+        int gen = s.Generation;
+        s = SoundSlot();
+        s.Generation = gen;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] streaming buffers
+// ---------------------------------------------------------------------------------------------
+
+SoundWaveFormat SoundWaveFormatRead(const uint8_t* b) {
+    SoundWaveFormat f;
+    f.FormatTag = static_cast<uint16_t>(b[0] | b[1] << 8);
+    f.Channels = static_cast<uint16_t>(b[2] | b[3] << 8);
+    f.SamplesPerSec = static_cast<uint32_t>(b[4] | b[5] << 8 | b[6] << 16) | static_cast<uint32_t>(b[7])
+                                                                                 << 24;
+    f.AvgBytesPerSec = static_cast<uint32_t>(b[8] | b[9] << 8 | b[10] << 16) | static_cast<uint32_t>(b[11])
+                                                                                   << 24;
+    f.BlockAlign = static_cast<uint16_t>(b[12] | b[13] << 8);
+    f.BitsPerSample = static_cast<uint16_t>(b[14] | b[15] << 8);
+    return f;
+}
+
+int SoundStreamCreate(const SoundWaveFormat& format, uint32_t bytes) {
+    if (format.FormatTag != 1 || (format.Channels != 1 && format.Channels != 2)) return -1;
+    if (format.BitsPerSample != 8 && format.BitsPerSample != 16) return -1;
+    if (format.SamplesPerSec < 1000 || format.SamplesPerSec > 192000) return -1;
+    SoundWaveFormat f = format;
+    f.BlockAlign = static_cast<uint16_t>(f.Channels * f.BitsPerSample / 8);
+    f.AvgBytesPerSec = f.SamplesPerSec * f.BlockAlign;
+    if (bytes == 0 || bytes > kMaxStreamBytes || bytes % f.BlockAlign) return -1;
+    std::lock_guard<std::mutex> g(snd.Lock);
+    for (int i = 0; i < kMaxSoundStreams; i++) {
+        StreamSlot& s = snd.Streams[i];
+        if (s.Used) continue;
+        int gen = (s.Generation % (0x7FFFFFFF / kMaxSoundStreams - 1)) + 1;
+        s = StreamSlot();
+        s.Used = 1;
+        s.Generation = gen;
+        s.Format = f;
+        s.Bytes = bytes;
+        s.FrameCount = bytes / f.BlockAlign;
+        uint8_t silence = f.BitsPerSample == 8 ? 0x80 : 0;
+        s.Ring.assign(bytes, silence);
+        s.Stage.assign(bytes, silence);
+        s.Voice.Step = StepFor(static_cast<int>(f.SamplesPerSec));
+        s.Voice.Gain = s.Voice.Target = 1.0f;
+        return gen * kMaxSoundStreams + i;
+    }
+    return -1;
+}
+
+bool SoundStreamLock(int handle, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
+                     uint32_t* size2) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    StreamSlot* s = StreamAt(handle);
+    if (!s || s->Locked || offset >= s->Bytes || bytes == 0 || bytes > s->Bytes) return false;
+    uint32_t first = std::min(bytes, s->Bytes - offset);
+    uint32_t second = bytes - first;
+    // Hand out the current contents, as a partial write must keep the rest.
+    std::memcpy(s->Stage.data() + offset, s->Ring.data() + offset, first);
+    if (second) std::memcpy(s->Stage.data(), s->Ring.data(), second);
+    s->Locked = 1;
+    s->LockOffset = offset;
+    s->LockBytes = bytes;
+    *part1 = s->Stage.data() + offset;
+    *size1 = first;
+    if (part2) *part2 = second ? s->Stage.data() : nullptr;
+    if (size2) *size2 = second;
+    return true;
+}
+
+bool SoundStreamUnlock(int handle) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    StreamSlot* s = StreamAt(handle);
+    if (!s || !s->Locked) return false;
+    uint32_t first = std::min(s->LockBytes, s->Bytes - s->LockOffset);
+    uint32_t second = s->LockBytes - first;
+    std::memcpy(s->Ring.data() + s->LockOffset, s->Stage.data() + s->LockOffset, first);
+    if (second) std::memcpy(s->Ring.data(), s->Stage.data(), second);
+    s->Locked = 0;
+    return true;
+}
+
+bool SoundStreamPlay(int handle, bool looping) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    NullCatchUp();
+    StreamSlot* s = StreamAt(handle);
+    if (!s) return false;
+    s->Voice.Looping = looping;
+    s->Voice.Playing = 1;
+    return true;
+}
+
+bool SoundStreamStop(int handle) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    NullCatchUp();
+    StreamSlot* s = StreamAt(handle);
+    if (!s) return false;
+    s->Voice.Playing = 0;
+    return true;
+}
+
+int SoundStreamStatus(int handle) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    NullCatchUp();
+    StreamSlot* s = StreamAt(handle);
+    if (!s || !s->Voice.Playing) return 0;
+    return kStreamPlaying | (s->Voice.Looping ? kStreamLooping : 0);
+}
+
+int64_t SoundStreamPositionGet(int handle) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    NullCatchUp();
+    StreamSlot* s = StreamAt(handle);
+    if (!s) return -1;
+    uint64_t frame = (s->Voice.Pos >> 32) % s->FrameCount;
+    return static_cast<int64_t>(frame * s->Format.BlockAlign);
+}
+
+bool SoundStreamPositionSet(int handle, uint32_t offset) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    StreamSlot* s = StreamAt(handle);
+    if (!s || offset >= s->Bytes) return false;
+    s->Voice.Pos = static_cast<uint64_t>(offset / s->Format.BlockAlign) << 32;
+    return true;
+}
+
+bool SoundStreamVolumeSet(int handle, int centibels) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    NullCatchUp();
+    StreamSlot* s = StreamAt(handle);
+    if (!s) return false;
+    SetGain(s->Voice, CentibelsToGain(centibels));
+    return true;
+}
+
+void SoundStreamRelease(int handle) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    StreamSlot* s = StreamAt(handle);
+    if (!s) return;
+    int gen = s->Generation;
+    *s = StreamSlot();
+    s->Generation = gen;
+}

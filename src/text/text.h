@@ -1,0 +1,149 @@
+// Text unit: the glyph table every on-screen text is drawn from, and the story page — its
+// lines, their character-by-character reveal into the text layer, line wrapping with the
+// Japanese line-start rules, the hanging indent, and the page end.
+//
+// Glyph table layout (also the body of the "_FONTSET.KVE" file): 9,264 slots of c × c × 2
+// bytes, c = GlyphCell; a slot is c × c bytes of glyph intensity (GlyphBody, 0..255) followed
+// by c × c bytes of outline coverage (GlyphEdge, the blurred and widened glyph used as alpha),
+// both row-major. Slot of a code: one-byte codes 32..223 → code − 32; two-byte codes
+// lead × 256 + trail → 192 + trail + lead × 189 + (12096 when lead < 0xA0) − 36541, so 0x8140 →
+// 192, 0x9FFC → 6050, 0xE040 → 6051, 0xEFFC → 9074.
+//
+// Text is Shift-JIS: a lead byte (0x81..0x9F, 0xE0..0xFC) and the byte after it form one
+// two-byte character taking two half-width columns; any other byte is a one-byte character
+// taking one. Characters without a glyph draw nothing and still take their columns.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int kGlyphSlots = 192 + 9072; // one-byte slots, then 48 rows of 189 two-byte slots
+constexpr int kGlyphCellMin = 1;
+constexpr int kGlyphCellMax = 64;       // FontSizeBase up to 49 (a 76 MB table); larger is refused
+constexpr int kMaxPageLines = 100;      // lines kept per page; more are joined onto the last line
+constexpr int kGlyphWhite = 0xFFFFFF;   // story text and names
+constexpr int kFontsetHeaderSize = 128; // "_FONTSET.KVE": cell byte, 120-byte face, 7 unused
+constexpr int kFontsetFaceLength = 120;
+
+// Where a text draw writes: 32-bit 0xAARRGGBB pixels (the CPU-side image layout), Pitch pixels
+// a row. Draws clip to Width × Height.
+struct TextSurface {
+    uint32_t* Pixels;
+    int Width, Height;
+    int Pitch; // pixels per row
+};
+
+// Calls from the text unit into the message window, set by the window unit when it starts;
+// a null entry does nothing.
+struct TextWindowCalls {
+    // A new text line begins (TextStep). The window clears a name plate kept from the last page
+    // (state 2), marks itself shown when instant is set (InstantText), and starts its fade in
+    // at step 0 when it is not shown.
+    void (*LineBegins)(bool instant);
+    // The page ended (NextPage): a name plate shown for this page goes (name-only mode) or is
+    // kept until the next line begins.
+    void (*PageEnds)();
+};
+
+// The unit's state. Lifetime: the whole run (the glyph table is built once at start-up; the
+// page lives from one NextPage to the next). Other units read it freely.
+struct TextState {
+    // Glyph table.
+    std::vector<uint8_t> GlyphTable; // kGlyphSlots × 2 × GlyphCell² bytes; empty before start-up
+    int GlyphCell;                   // cell edge in pixels (FontSizeBase + 15)
+
+    // Layout of the active window layout, written by the window unit when it applies one.
+    int TextPitchX;  // pixels per full-width character (a half-width column is half of it)
+    int TextPitchY;  // pixels per row
+    int TextColumns; // full-width characters per row
+    int TextRows;    // rows per page (not enforced: further rows are clipped by the layer)
+    int TextIndent;  // settings-file flag: wrapped rows start two half-width columns in
+
+    // Where story text is drawn: the text layer's pixels (the window unit points this at its
+    // CPU-side text-area image), and the flag that tells composition to upload it again.
+    TextSurface TextLayer;
+    int TextLayerDirty;
+
+    // Page.
+    std::string PendingText;            // next line from the text command, names substituted
+    std::vector<std::string> PageLines; // lines of the current page, in order
+    int RevealPos;                      // 1-based byte position of the next character to show
+    int RevealState;                    // 0 idle, 1 showing frame by frame, 2 show the rest at once
+    int TextColumn;                     // layout column in half-width units
+    int TextRow;                        // layout row
+    std::string SpeakerName;            // speaker of the page, handed to the backlog at its end
+    std::string PageVoice;              // voice of the page, handed to the backlog at its end
+
+    TextWindowCalls Window;
+};
+
+extern TextState text;
+
+// Slot index of a code in the glyph table, or -1 when the code has no slot (below 32, 224..0x813F
+// and the invalid two-byte codes: outside 0x8140..0xEFFF, within 0xA000..0xE03F, trail byte
+// outside 0x40..0xFC or 0x7F).
+int GlyphSlot(int code);
+
+// Start-up (when no matching "_FONTSET.KVE" was loaded): renders every supported code with the
+// face (Shift-JIS name) at FontSizeBase × 4 ÷ 3 pixels per em into a new table of cell
+// FontSizeBase + 15. False (the table left empty, so every draw shows nothing) when the cell
+// would be outside kGlyphCellMin..kGlyphCellMax or no font face can be opened.
+bool BuildGlyphTable(const std::string& face, int fontSizeBase);
+
+// Renders one code into its slot with an open platform font (PlatFontOpen) whose ascent is
+// ascent. A code the font cannot render leaves the slot as it was. Used by BuildGlyphTable and
+// tests; needs a table of the right size.
+void RenderGlyph(int font, int ascent, int code);
+
+// Fills one slot from a 65-level (0..64) bitmap with the glyph's box placed as the platform
+// reports it, then builds its outline plane. The step RenderGlyph runs after asking the font;
+// exposed so tests can feed hand-made bitmaps.
+void RenderGlyphBitmap(int code, const uint8_t* bitmap, int pitch, int boxWidth, int boxHeight, int originX,
+                       int originY, int ascent);
+
+// Start-up's glyph-cache load: when the file at path (an engine path) is a glyph table made
+// for this cell and face (its first byte is the cell, bytes 1..120 the face NUL-padded) and is
+// exactly 2 × cell² × 9,264 bytes long, the table becomes its contents and the result is true.
+// Any other file, or none, gives false and leaves the table as it was.
+bool LoadFontset(const std::string& path, const std::string& face, int glyphCell);
+
+// Writes the 128-byte header into the start of a table buffer (which then is the file's
+// contents). Shared by akaritool fontset and the tests.
+void WriteFontsetHeader(std::vector<uint8_t>& table, const std::string& face, int glyphCell);
+
+// Writes one cell: each pixel of the cell inside the surface becomes
+// (colour AND body × 0x010101) OR (edge << 24). Codes with no slot draw nothing.
+void DrawGlyph(int code, uint32_t colour, int x, int y, const TextSurface& image);
+
+// One line, left-aligned from x at the full-width advance pitch; stops before a character
+// would reach the surface's right edge. Name plate, backlog, dialogs, gallery.
+void DrawTextLine(const std::string& line, int x, int y, uint32_t colour, const TextSurface& image,
+                  int pitch);
+
+// One line centred horizontally in the surface; draws nothing when it is wider than the
+// surface. Choices.
+void DrawTextCentred(const std::string& line, int y, int pitch, const TextSurface& image, uint32_t colour);
+
+// "＄０".."＄３" and "$0".."$3" replaced by the heroes' names (names[0..3]; missing entries
+// count as empty). The text command applies it before a line becomes PendingText.
+std::string SubstituteNames(const std::string& line, const std::string* names, int nameCount);
+
+// Once a frame in story mode (frame driver): takes up PendingText and reveals the next
+// characters of the last page line into the text layer at the reading pace.
+void TextStep();
+
+// A click on a page being revealed, and every system action: shows the rest of the line now.
+void FinishText();
+
+// Ends the page: clears the layer and the layout position, hands the page to the backlog and
+// empties it. Click on a complete page, auto and skip page turns, the end of a choice.
+void NextPage();
+
+// Loading a game and the page-back view: clears the layer and draws the lines at once in the
+// colour with the page layout. The layout position then continues after the redrawn text, so
+// a line the script adds later does not overwrite it; RevealState is left alone.
+void RedrawPage(const std::vector<std::string>& lines, uint32_t colour);
+
+// When auto mode is on: AutoCountdown = (n ÷ 15 + 5) × (AutoMode + 1) frames. TextStep at a
+// line's end (n = its length + 1) and the auto toggle.
+void SetAutoWait(int n);

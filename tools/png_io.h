@@ -1,0 +1,48 @@
+// PNG reading and writing for the tools, the tests and the benchmarks (libpng's simplified
+// interface). Pixels are the engine's 32-bit BGRA rows, width x 4 bytes each, no padding.
+#pragma once
+#include <png.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Reads any PNG libpng understands (palette, grey, 16-bit, interlaced, ...) as BGRA.
+// Returns false with a message in error.
+inline bool PngReadFile(const std::string& path, int& width, int& height, std::vector<uint8_t>& bgra,
+                        std::string& error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        error = image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_BGRA;
+    bgra.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, bgra.data(), 0, nullptr)) {
+        error = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return true;
+}
+
+// Writes BGRA pixels as an 8-bit RGBA PNG. Returns false with a message in error.
+inline bool PngWriteFile(const std::string& path, int width, int height, const uint8_t* bgra,
+                         std::string& error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_BGRA;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, bgra, 0, nullptr)) {
+        error = image.message;
+        return false;
+    }
+    return true;
+}
