@@ -1,6 +1,26 @@
-// The engine's entry point: start-up, main loop, shutdown.
+// Main: the engine's entry point, its start-up sequence, the main loop and the shutdown.
+// EngineMain runs all of it for the akari executable; the three steps are also callable one by
+// one so that the headless player (akaritool play) can drive the same engine in-process, one
+// main-loop pass at a time, between its own input injections.
 #pragma once
 
 // Called by the akari executable's main. argv[1], when present, is the game folder to change
-// into first; nothing else is read from the command line. Returns the process exit code.
+// into first; nothing else is read from the command line. Returns the process exit code (0; 1
+// only when the game folder argument cannot be entered). An exception escaping start-up or the
+// loop is shown in the platform's error box.
 int EngineMain(int argc, char** argv);
+
+// The start-up sequence in the current directory (the platform mode, e.g. headless, chosen
+// before). Returns false when the settings file is missing or refused: nothing was opened and
+// the engine ends at once without a window. True otherwise — also when start-up stopped after
+// a message, which leaves global.QuitRequested set so that no pass runs.
+bool EngineStartup();
+
+// One main-loop pass: tick, RunFrame, message pump, frame lag, present. Returns false (and
+// presents nothing) when the loop must end: QuitRequested was set before the pass, or the
+// window is closing.
+bool EngineFramePass();
+
+// The shutdown after the loop: writes the system data and closes the platform. Only after a
+// start-up that returned true.
+void EngineShutdown();

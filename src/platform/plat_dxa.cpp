@@ -301,6 +301,9 @@ bool DxaUnpack(const uint8_t* src, size_t size, uint32_t expectedSize, std::vect
     if (packed < kDxaPackHeadSize || packed > size) return false;
     if (expectedSize != kDxaNone && unpacked != expectedSize) return false;
     if (unpacked > kDxaMaxUnpacked) return false;
+    // The longest reference (8195 bytes) takes four stream bytes, so no stream yields more than
+    // 2049 bytes per byte; a head that claims more is refused before anything is allocated.
+    if (unpacked > static_cast<uint64_t>(packed - kDxaPackHeadSize) * 2049) return false;
     out.resize(unpacked);
     uint8_t* dst = out.data();
     size_t o = 0, in = kDxaPackHeadSize, end = packed;

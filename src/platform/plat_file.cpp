@@ -110,7 +110,7 @@ bool ParseEnginePath(const std::string& path, EnginePath& out) {
             out.Base = HostCwd();
             start = cwd.size();
         } else {
-            out.Base = "/";
+            out.Base.assign(1, '/'); // assign, as GCC 12 warns falsely on "/" here
             allowUp = false;
         }
     } else {

@@ -22,10 +22,12 @@ struct ScriptSlot {
     int position;                        // record offset of the next record to run
     std::string name;                    // upper-cased script name
     int line;                            // line number of the record being run
+    int readBase;                        // read-flag base from the archive; negative: not tracked
 };
 
 // Parses a compiled script image (header, code, label positions, strings, label names) into
-// the slot, replacing its code and tables; position, name and line are left unchanged.
+// the slot, replacing its code and tables; position, name, line and readBase are left unchanged.
+// Code bytes past codeLength are zeroed, and label positions must lie within the code.
 // Returns false, leaving the slot untouched, when the image does not fit the slot (code over
 // kMaxCodeBytes, more than kMaxLabels labels) or its counts or lengths run past `size`.
 bool ScriptImageRead(const uint8_t* data, size_t size, ScriptSlot& slot);

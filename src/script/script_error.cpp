@@ -1,0 +1,35 @@
+// Script unit: the one error reporter. It keeps nothing and changes no engine state, so every
+// caller's own recovery is the whole effect of an error; the line on standard error lets game
+// makers see what went wrong.
+#include <cstdio>
+
+#include "platform/plat_sjis.h"
+#include "script/compile.h"
+#include "script/script.h"
+
+namespace {
+ScriptErrorObserver errorObserver = nullptr;
+}
+
+void SetScriptErrorObserver(ScriptErrorObserver observer) {
+    errorObserver = observer;
+}
+
+void ReportScriptError(int kind, const std::string& message) {
+    // Compile errors belong to the line being compiled, run-time errors to the story record.
+    std::string name;
+    int line;
+    if (kind == kScriptErrorCompile) {
+        name = compiler.CurrentScript;
+        line = compiler.CurrentLine;
+    } else {
+        name = script.ScriptSlots[0].name;
+        line = script.ScriptSlots[0].line;
+    }
+    if (errorObserver) {
+        errorObserver(kind, name, line, message);
+        return;
+    }
+    std::fprintf(stderr, "script error: kind %d, script %s, line %d, %s\n", kind, SjisToUtf8(name).c_str(),
+                 line + 1, SjisToUtf8(message).c_str());
+}
