@@ -5,6 +5,8 @@
 // [SECTION] the WADY stream                [SECTION] per frame
 #include "sound/sound.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "core/global.h"
@@ -15,8 +17,8 @@
 
 SoundState sound;
 
-const uint8_t kVolumeCurve[kVolumeCurveSize] = {0,  1,  2,  3,  4,  5,  6,  7,   8,   9,   10,
-                                                12, 14, 16, 18, 20, 23, 26, 30,  35,  40,  45,
+const uint8_t kVolumeCurve[kVolumeCurveSize] = {0,  1,  2,  3,  4,  5,   6,   7,   8,   9,  10,
+                                                12, 14, 16, 18, 20, 23,  26,  30,  35,  40, 45,
                                                 50, 60, 70, 80, 90, 100, 120, 150, 200, 255};
 
 namespace {
@@ -25,22 +27,33 @@ namespace {
 // [SECTION] engine state this unit reads
 //
 // The user settings are the global integers G55..G99; these are the ones sound uses.
-enum {
-    kSettingVoiceArchive2Off = 4,
-    kSettingCharVoiceOff = 15, // 16 entries
-    kSettingVolumes = 35,      // master, music, voice, effect, loop effect
-    kSettingSoundOff = 40,     // music, voice, effect, loop effect
-};
-enum { kMaster, kMusic, kVoice, kEffect, kLoopEffect };
-enum { kOffMusic, kOffVoice, kOffEffect, kOffLoopEffect };
+constexpr int kSettingsBase = 55; // Settings[i] is G(55 + i)
+constexpr int kSettingVoiceArchive2Off = 4;
+constexpr int kSettingCharVoiceOff = 15; // 16 entries
+constexpr int kSettingVolumes = 35;      // master, music, voice, effect, loop effect
+constexpr int kSettingSoundOff = 40;     // music, voice, effect, loop effect
+constexpr int kMaster = 0, kMusic = 1, kVoice = 2, kEffect = 3, kLoopEffect = 4;
+constexpr int kOffMusic = 0, kOffVoice = 1, kOffEffect = 2, kOffLoopEffect = 3;
 
-int Setting(int index) { return ReadVariable(VariableIndex('G', 55 + index)); }
-void SettingSet(int index, int value) { WriteVariable(VariableIndex('G', 55 + index), value); }
-int Volume(int channel) { return Setting(kSettingVolumes + channel); }
-bool SoundOff(int channel) { return Setting(kSettingSoundOff + channel) != 0; }
-int SystemVar(int n) { return script.SystemVars[n]; }
+int Setting(int index) {
+    return script.GlobalInts[kSettingsBase + index];
+}
+void SettingSet(int index, int value) {
+    script.GlobalInts[kSettingsBase + index] = value;
+}
+int Volume(int channel) {
+    return Setting(kSettingVolumes + channel);
+}
+bool SoundOff(int channel) {
+    return Setting(kSettingSoundOff + channel) != 0;
+}
+int SystemVar(int n) {
+    return script.SystemVars[n];
+}
 
-void SleepOneMs() { PlatSleepMs(1); }
+void SleepOneMs() {
+    PlatSleepMs(1);
+}
 
 // A name is filtered when a character's voice is switched off and that character's name code
 // occurs in it. An empty code never matches.
@@ -67,7 +80,9 @@ int LoadFromDirs(const std::string* dirs, const std::string& name, bool skipSeco
     return -1;
 }
 
-bool MusicIsWady() { return file.MusicArchivePresent; }
+bool MusicIsWady() {
+    return file.MusicArchivePresent;
+}
 
 } // namespace
 
@@ -93,7 +108,7 @@ void ApplyVolumes() {
     if (sound.voiceHandle != -1) SoundVolumeSet(ChannelVolume(Volume(kVoice)), sound.voiceHandle);
     if (sound.effectHandle != -1) SoundVolumeSet(ChannelVolume(Volume(kEffect)), sound.effectHandle);
     if (sound.loopEffectHandle != -1) {
-        int s = SystemVar(2);
+        int s = SystemVar(kSysLoopVolumeCut);
         int v = Volume(kLoopEffect);
         if (s != 0 && VoicePlaying()) v = (10 - s) * v / 10;
         SoundVolumeSet(ChannelVolume(v), sound.loopEffectHandle);
@@ -114,10 +129,10 @@ int PlayVoice(const std::string& name) {
     bool skipSecond = Setting(kSettingVoiceArchive2Off) != 0;
     int h = -1;
     std::string path;
-    if (SystemVar(6)) h = LoadFromDirs(file.VoiceDirs, name + "X", skipSecond, &path);
+    if (SystemVar(kSysNamesChanged)) h = LoadFromDirs(file.VoiceDirs, name + "X", skipSecond, &path);
     if (h == -1) h = LoadFromDirs(file.VoiceDirs, name, skipSecond, &path);
     if (h == -1) {
-        ReportScriptError(kScriptErrorMissingFile, "voice clip not found: " + name);
+        ReportScriptError(kScriptErrorRuntime, "voice clip not found: " + name);
         return 1;
     }
     sound.voiceHandle = h;
@@ -136,7 +151,9 @@ void StopVoice() {
     sound.lastVoicePath.clear();
 }
 
-bool VoicePlaying() { return sound.voiceHandle != -1 && SoundIsPlaying(sound.voiceHandle) == 1; }
+bool VoicePlaying() {
+    return sound.voiceHandle != -1 && SoundIsPlaying(sound.voiceHandle) == 1;
+}
 
 void PlayEffect(const std::string& name) {
     if (Filtered(name) || SoundOff(kOffEffect)) return;
@@ -147,7 +164,7 @@ void PlayEffect(const std::string& name) {
     if (name.empty()) return;
     int h = LoadFromDirs(file.SoundEffectDirs, name, false, nullptr);
     if (h == -1) {
-        ReportScriptError(kScriptErrorMissingFile, "sound effect not found: " + name);
+        ReportScriptError(kScriptErrorRuntime, "sound effect not found: " + name);
         return;
     }
     sound.effectHandle = h;
@@ -173,7 +190,7 @@ void PlayLoopEffect(const std::string& name) {
     sound.LoopEffectName.clear();
     int h = LoadFromDirs(file.SoundEffectDirs, name, false, nullptr);
     if (h == -1) {
-        ReportScriptError(kScriptErrorMissingFile, "looping sound effect not found: " + name);
+        ReportScriptError(kScriptErrorRuntime, "looping sound effect not found: " + name);
         return;
     }
     sound.loopEffectHandle = h;
@@ -191,8 +208,12 @@ void StopLoopEffect() {
 // ---------------------------------------------------------------------------------------------
 // [SECTION] music
 
-int MusicTrackGet() { return SystemVar(808); }
-static void MusicTrackSet(int n) { script.SystemVars[808] = (int16_t)n; }
+int MusicTrackGet() {
+    return SystemVar(kSysMusicTrack);
+}
+static void MusicTrackSet(int n) {
+    script.SystemVars[kSysMusicTrack] = n;
+}
 
 // Ogg tracks when the music archive is absent: "BGMnn.OGG" in the game folder (the file layer
 // matches any letter case).
@@ -233,7 +254,7 @@ void PlayMusic(int n) {
     if (SoundOff(kOffMusic)) return;
     int h = SoundLoadFile(OggTrackPath(n), 3, -1);
     if (h == -1) {
-        ReportScriptError(kScriptErrorMissingFile, "music track not found: " + OggTrackPath(n));
+        ReportScriptError(kScriptErrorRuntime, "music track not found: " + OggTrackPath(n));
         return;
     }
     sound.musicHandle = h;
@@ -316,9 +337,10 @@ void WadyStart(const std::string& path, int64_t offset) {
     // The ring holds four seconds of at most 44100 Hz stereo, and the header's format block must
     // describe the same stream the data holds.
     SoundWaveFormat format = SoundWaveFormatRead(h.waveFormat);
-    if (h.sampleRate * h.channels > kWadyMaxRateChannels || format.FormatTag != 1 || format.Channels != h.channels ||
-        (int)format.SamplesPerSec != h.sampleRate || format.BitsPerSample != 16) {
-        ReportScriptError(kScriptErrorMissingFile, "music stream format not playable");
+    if (h.sampleRate * h.channels > kWadyMaxRateChannels || format.FormatTag != 1 ||
+        format.Channels != h.channels || (int)format.SamplesPerSec != h.sampleRate ||
+        format.BitsPerSample != 16) {
+        ReportScriptError(kScriptErrorRuntime, "music stream format not playable");
         PlatFileClose(f);
         return;
     }
@@ -403,7 +425,8 @@ void SoundInit() {
     sound.LoopEffectName.clear();
     sound.lastVoicePath.clear();
     sound.musicFadeCounter = sound.musicFadeStep = 0;
-    for (int i = 0; i < 5; i++) SettingSet(kSettingVolumes + i, settings.DefaultVolumes[i]);
+    for (int i = 0; i < 5; i++)
+        SettingSet(kSettingVolumes + i, settings.DefaultVolumes[i]);
     MusicTrackSet(0);
     // The streaming device: the platform mixer is the device, so it is usable once audio is open.
     WadyStream& w = sound.wady;

@@ -9,35 +9,35 @@
 #include "sound/wady.h"
 
 constexpr int kVolumeCurveSize = 32;
-constexpr int kMusicTracks = 32;          // Ogg tracks BGM01..BGM32 have loop points
-constexpr int kCharVoices = 16;           // per-character voice switches
-constexpr int kMusicFadeStart = 3000;     // Ogg music fade counter start
-constexpr int kLoopEffectFadeSteps = 32;  // loop-effect fade: volume n/32 for n = 32..0
-constexpr int kWadyInputBytes = 352800;   // four seconds of 44100 Hz stereo compressed input
-constexpr int kWadyPcmBytes = 705600;     // the same four seconds as 16-bit PCM
+constexpr int kMusicTracks = 32;         // Ogg tracks BGM01..BGM32 have loop points
+constexpr int kCharVoices = 16;          // per-character voice switches
+constexpr int kMusicFadeStart = 3000;    // Ogg music fade counter start
+constexpr int kLoopEffectFadeSteps = 32; // loop-effect fade: volume n/32 for n = 32..0
+constexpr int kWadyInputBytes = 352800;  // four seconds of 44100 Hz stereo compressed input
+constexpr int kWadyPcmBytes = 705600;    // the same four seconds as 16-bit PCM
 
 extern const uint8_t kVolumeCurve[kVolumeCurveSize];
 
 // The one music stream in the engine's own format (one track at a time).
 struct WadyStream {
-    int file;                 // platform file handle of the music archive, -1 when closed
-    WadyHeader header;        // the playing entry's header
-    int64_t dataStart;        // absolute offsets in the archive file
+    int file;          // platform file handle of the music archive, -1 when closed
+    WadyHeader header; // the playing entry's header
+    int64_t dataStart; // absolute offsets in the archive file
     int64_t dataEnd;
     int64_t loopStart;
-    int64_t readPosition;     // next compressed byte to read
-    int16_t predictor[2];     // left/mono, right
-    int bytesPerSecond;       // PCM bytes a second: rate * 2 * channels
-    int inputPerSecond;       // compressed bytes a second: rate * channels
-    int nextBlock;            // next one-second ring block to refill, 0..3
-    int pollCounter;          // frames since the start; the first seven do not poll
-    int fadeProgress;         // 0 no fade, else 1..1000 towards silence
-    int fadeStep;             // added to fadeProgress each frame
-    int active;               // 1 while a track streams
-    int buffer;               // platform streaming buffer, -1 none
+    int64_t readPosition; // next compressed byte to read
+    int16_t predictor[2]; // left/mono, right
+    int bytesPerSecond;   // PCM bytes a second: rate * 2 * channels
+    int inputPerSecond;   // compressed bytes a second: rate * channels
+    int nextBlock;        // next one-second ring block to refill, 0..3
+    int pollCounter;      // frames since the start; the first seven do not poll
+    int fadeProgress;     // 0 no fade, else 1..1000 towards silence
+    int fadeStep;         // added to fadeProgress each frame
+    int active;           // 1 while a track streams
+    int buffer;           // platform streaming buffer, -1 none
     int16_t deltaTable[128];
-    uint8_t input[kWadyInputBytes];       // compressed bytes being decoded
-    int16_t pcm[kWadyPcmBytes / 2];       // decoded samples being copied to the ring
+    uint8_t input[kWadyInputBytes]; // compressed bytes being decoded
+    int16_t pcm[kWadyPcmBytes / 2]; // decoded samples being copied to the ring
 };
 
 // Sound state. Lifetime: the whole run; reset by SoundInit.
@@ -47,8 +47,8 @@ struct SoundState {
     int AppActive;              // the window-active flag as last seen by SoundFrame
     int musicFadeCounter;       // Ogg music fade: counts down from kMusicFadeStart, 0 none
     int musicFadeStep;
-    int deviceOpen;             // the streaming device for WADY music is usable
-    std::string lastVoicePath;  // engine path of the voice clip playing (for the player's state line)
+    int deviceOpen;            // the streaming device for WADY music is usable
+    std::string lastVoicePath; // engine path of the voice clip playing (for the player's state line)
     WadyStream wady;
 };
 extern SoundState sound;
