@@ -89,14 +89,15 @@ enum SettingsFieldType {
 };
 
 // One field of the settings file. A field with repeat > 1 stands for `repeat` fields `stride`
-// bytes apart, named by formatting the key with the index (key holds one "%d").
+// bytes apart, named by formatting the key with firstIndex + i (key holds one "%d").
 struct SettingsField {
     const char* key; // the readable form's key (`akaritool config`)
     int offset;      // first byte
     SettingsFieldType type;
-    int count;  // values (U8, I16, U16), or bytes (Str, Raw)
-    int repeat; // 1, or the number of like fields
-    int stride; // bytes between repeated fields
+    int count;      // values (U8, I16, U16), or bytes (Str, Raw)
+    int repeat;     // 1, or the number of like fields
+    int stride;     // bytes between repeated fields
+    int firstIndex; // number of the first repeated field in its key
 };
 // The whole file, in offset order; every byte belongs to exactly one (repeated) field.
 extern const SettingsField kSettingsFields[];

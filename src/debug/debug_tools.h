@@ -72,6 +72,10 @@ void LayoutDebugPanes(int extraWidth, int extraHeight);
 // scrolling to keep the end visible, then re-renders the pane.
 void PaneAppend(int pane, const std::string& line);
 
+// Start-up's debug-tools step: BuildSmallFont, LayoutDebugPanes with the settings file's debug
+// area, and the interpreter's listing call. False as BuildSmallFont.
+bool DebugToolsInit();
+
 // After slot 0 changes script (a call returns, a game is loaded): pane 0 shows slot 0's
 // source, one line per source line, scrolled to the top.
 void PaneShowListing();

@@ -154,9 +154,51 @@ bool ReadDir(const DxaArchive& a, uint32_t dirOff, DirInfo& d) {
                    static_cast<uint64_t>(d.Count) * FileEntrySize(a));
 }
 
-// Scans one directory for an entry whose name entry matches the prepared search name.
-bool FindInDir(const DxaArchive& a, const DirInfo& d, const std::string& search, bool wantDir,
-               DxaEntry& out) {
+// Builds the name index of one directory: each entry is filed under the one search name it
+// can match (its padded field up to the first zero, provided the length, the check sum and the
+// zero padding agree with that name); the first entry under a name keeps it.
+void BuildIndex(const DxaArchive& a, const DirInfo& d, std::unordered_map<std::string, uint32_t>& index) {
+    size_t esz = FileEntrySize(a);
+    const uint8_t* files = a.Table.data() + a.FileTableOffset + d.First;
+    index.reserve(d.Count);
+    for (uint32_t i = 0; i < d.Count; i++) {
+        const uint8_t* fe = files + static_cast<size_t>(i) * esz;
+        uint32_t nameOff = Get32(fe);
+        if (!InTable(a, nameOff, 4)) continue;
+        const uint8_t* ne = a.Table.data() + nameOff;
+        uint32_t n = Get16(ne);
+        if (n == 0 || !InTable(a, static_cast<uint64_t>(nameOff) + 4, 8ull * n)) continue;
+        const char* field = reinterpret_cast<const char*>(ne + 4);
+        size_t len = strnlen(field, 4 * n);
+        if (len / 4 + 1 != n) continue; // also rules out a field with no zero byte
+        bool padZero = true;
+        for (size_t k = len; k < 4 * n; k++)
+            if (field[k]) padZero = false;
+        uint16_t sum = 0;
+        for (size_t k = 0; k < len; k++)
+            sum = static_cast<uint16_t>(sum + static_cast<unsigned char>(field[k]));
+        if (!padZero || sum != Get16(ne + 2)) continue;
+        std::string key(1, (Get32(fe + 4) & kDxaAttrDirectory) ? 'D' : 'F');
+        key.append(field, len);
+        index.emplace(std::move(key), d.First + i * static_cast<uint32_t>(esz));
+    }
+}
+
+// Finds the entry of one directory whose name entry matches the prepared search name: through
+// the directory's index when it is large, else by scanning.
+bool FindInDir(const DxaArchive& a, uint32_t dirOff, const DirInfo& d, const std::string& search,
+               bool wantDir, DxaEntry& out) {
+    if (d.Count >= kDxaIndexMinEntries && search.find('\0') == std::string::npos) {
+        auto it = a.DirIndex.find(dirOff);
+        if (it == a.DirIndex.end()) {
+            it = a.DirIndex.emplace(dirOff, std::unordered_map<std::string, uint32_t>()).first;
+            BuildIndex(a, d, it->second);
+        }
+        std::string key(1, wantDir ? 'D' : 'F');
+        key += search;
+        auto f = it->second.find(key);
+        return f != it->second.end() && ReadFileEntry(a, f->second, out);
+    }
     uint32_t n = static_cast<uint32_t>(search.size() / 4 + 1);
     uint16_t sum = 0;
     for (unsigned char c : search)
@@ -219,6 +261,7 @@ bool DxaHeaderParse(const uint8_t* raw, size_t size, uint64_t fileSize, DxaArchi
 bool DxaTableSet(DxaArchive& a, std::vector<uint8_t>&& raw) {
     if (raw.size() != a.TableSize) return false;
     a.Table = std::move(raw);
+    a.DirIndex.clear();
     DxaScramble(a.Table.data(), a.Table.size(), a.TableStart, a.Key);
     // The root directory must exist and its entries lie inside the block.
     DirInfo root;
@@ -250,14 +293,14 @@ bool DxaFind(const DxaArchive& a, const std::string& innerPath, DxaEntry& entry)
             dir = d.Parent;
         } else {
             DxaEntry sub;
-            if (!FindInDir(a, d, DxaSearchName(p, a.CodePage), true, sub)) return false;
+            if (!FindInDir(a, dir, d, DxaSearchName(p, a.CodePage), true, sub)) return false;
             dir = sub.DataAddress;
         }
         if (!ReadDir(a, dir, d)) return false;
     }
     const std::string& last = parts.back();
     if (last.empty() || last == "." || last == "..") return false;
-    return FindInDir(a, d, DxaSearchName(last, a.CodePage), false, entry);
+    return FindInDir(a, dir, d, DxaSearchName(last, a.CodePage), false, entry);
 }
 
 bool DxaListDir(const DxaArchive& a, uint32_t dirOffset, std::vector<DxaEntry>& entries) {

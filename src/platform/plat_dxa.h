@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 constexpr int kDxaMaxVersion = 4;
@@ -47,6 +48,7 @@ constexpr uint32_t kDxaAttrDirectory = 0x10;     // Windows directory attribute 
 constexpr uint32_t kDxaAttrArchive = 0x20;       // Windows archive attribute bit, set on written files
 constexpr uint32_t kDxaMaxUnpacked = 256u << 20; // larger packed files are refused (memory bound)
 constexpr int kDxaKeySize = 12;
+constexpr uint32_t kDxaIndexMinEntries = 32; // smaller directories are scanned, not indexed
 
 // ---- Scrambling keys ----
 // The primary key is built from one fill byte, each of the 12 bytes transformed by its own
@@ -85,6 +87,10 @@ struct DxaArchive { // one opened archive's directory; lifetime: while open
     uint8_t Key[kDxaKeySize];   // the key that unscrambled the header
     uint64_t FileSize;          // bytes of the archive file
     std::vector<uint8_t> Table; // the unscrambled table block
+    // Name index of large directories, built on their first lookup: directory entry offset ->
+    // ("D" or "F" + search name -> file entry offset of the first such entry). A lookup through
+    // it finds exactly the entry the linear scan would.
+    mutable std::unordered_map<uint32_t, std::unordered_map<std::string, uint32_t>> DirIndex;
 };
 
 struct DxaEntry {

@@ -46,6 +46,7 @@ struct MixVoice {
     float Gain;    // current linear gain
     float Target;  // gain being ramped to
     int RampLeft;  // device frames left in the ramp
+    int Dying;     // deleted while audible: fades to silence, then the slot is free again
 };
 
 struct SoundSlot { // one sound handle
@@ -107,6 +108,16 @@ void SetGain(MixVoice& v, float gain) {
     v.RampLeft = kVolumeRampFrames;
 }
 
+// A source deleted while it is audible would stop with a click; it fades out over one ramp
+// instead, its handle already dead. Returns true when the slot was kept for that fade.
+bool FadeOnDelete(MixVoice& v) {
+    if (!v.Playing || (v.Gain == 0.0f && v.Target == 0.0f) || snd.Mode == Output::Closed) return false;
+    v.Dying = 1;
+    v.Target = 0.0f;
+    v.RampLeft = kVolumeRampFrames;
+    return true;
+}
+
 uint64_t StepFor(int rate) {
     return (static_cast<uint64_t>(rate) << 32) / kMixRate;
 }
@@ -143,6 +154,10 @@ void MixSound(SoundSlot& s, float* acc, int frames) {
         }
         uint32_t frac = static_cast<uint32_t>(v.Pos);
         float g = NextGain(v);
+        if (v.Dying && v.RampLeft == 0) {
+            v.Playing = 0; // the fade after a delete has ended
+            break;
+        }
         for (int c = 0; c < 2; c++) {
             int sc = ch == 2 ? c : 0;
             float a = pcm[idx * ch + sc];
@@ -185,6 +200,10 @@ void MixStream(StreamSlot& s, float* acc, int frames) {
         uint32_t idx = static_cast<uint32_t>(v.Pos >> 32);
         uint32_t frac = static_cast<uint32_t>(v.Pos);
         float g = NextGain(v);
+        if (v.Dying && v.RampLeft == 0) {
+            v.Playing = 0; // the fade after a delete has ended
+            break;
+        }
         for (int c = 0; c < 2; c++) {
             float a = StreamSample(s, idx, c);
             if (frac) {
@@ -291,7 +310,7 @@ SoundSlot* SoundAt(int handle) {
     if (handle < 0) return nullptr;
     int idx = handle % kMaxSounds;
     SoundSlot& s = snd.Sounds[idx];
-    if (!s.Used || s.Generation != handle / kMaxSounds) return nullptr;
+    if (!s.Used || s.Voice.Dying || s.Generation != handle / kMaxSounds) return nullptr;
     return &s;
 }
 
@@ -299,7 +318,7 @@ StreamSlot* StreamAt(int handle) {
     if (handle < 0) return nullptr;
     int idx = handle % kMaxSoundStreams;
     StreamSlot& s = snd.Streams[idx];
-    if (!s.Used || s.Generation != handle / kMaxSoundStreams) return nullptr;
+    if (!s.Used || s.Voice.Dying || s.Generation != handle / kMaxSoundStreams) return nullptr;
     return &s;
 }
 
@@ -320,7 +339,7 @@ bool PlatAudioOpen(bool headless) {
     want.freq = kMixRate;
     want.format = AUDIO_S16SYS;
     want.channels = kMixChannels;
-    want.samples = 512; // about 12 ms: short enough that volume changes are heard promptly
+    want.samples = 256; // about 6 ms a period, so volume changes are heard within a few ms
     want.callback = DeviceCallback;
     snd.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (snd.Device == 0) {
@@ -493,7 +512,7 @@ int AddSound(std::vector<int16_t>&& pcm, int channels, int rate) {
     std::lock_guard<std::mutex> g(snd.Lock);
     for (int i = 0; i < kMaxSounds; i++) {
         SoundSlot& s = snd.Sounds[i];
-        if (s.Used) continue;
+        if (s.Used && !(s.Voice.Dying && !s.Voice.Playing)) continue;
         int gen = (s.Generation % (0x7FFFFFFF / kMaxSounds - 1)) + 1;
         s = SoundSlot();
         s.Used = 1;
@@ -545,7 +564,8 @@ int SoundPlay(int handle, int mode, int fromStart) {
         s->Voice.Playing = 1;
         frames = s->Frames;
     }
-    if (mode != 0) return 0;
+    // Without an open mixer nothing would ever finish, so there is nothing to wait for.
+    if (mode != 0 || snd.Mode == Output::Closed) return 0;
     // Wait for the end: headless renders it at once, a device or the null clock in real time.
     if (snd.Mode == Output::Headless) {
         std::lock_guard<std::mutex> g(snd.Lock);
@@ -598,8 +618,10 @@ int SoundLoopPosSet(int ms, int handle) {
 
 int SoundDelete(int handle) {
     std::lock_guard<std::mutex> g(snd.Lock);
+    NullCatchUp();
     SoundSlot* s = SoundAt(handle);
     if (!s) return -1;
+    if (FadeOnDelete(s->Voice)) return 0;
     int gen = s->Generation;
     *s = SoundSlot();
     s->Generation = gen;
@@ -643,7 +665,7 @@ int SoundStreamCreate(const SoundWaveFormat& format, uint32_t bytes) {
     std::lock_guard<std::mutex> g(snd.Lock);
     for (int i = 0; i < kMaxSoundStreams; i++) {
         StreamSlot& s = snd.Streams[i];
-        if (s.Used) continue;
+        if (s.Used && !(s.Voice.Dying && !s.Voice.Playing)) continue;
         int gen = (s.Generation % (0x7FFFFFFF / kMaxSoundStreams - 1)) + 1;
         s = StreamSlot();
         s.Used = 1;
@@ -748,8 +770,10 @@ bool SoundStreamVolumeSet(int handle, int centibels) {
 
 void SoundStreamRelease(int handle) {
     std::lock_guard<std::mutex> g(snd.Lock);
+    NullCatchUp();
     StreamSlot* s = StreamAt(handle);
     if (!s) return;
+    if (FadeOnDelete(s->Voice)) return;
     int gen = s->Generation;
     *s = StreamSlot();
     s->Generation = gen;

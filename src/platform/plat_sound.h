@@ -72,7 +72,8 @@ int SoundVolumeSet(int volume, int handle);
 // Sets where a looping sound resumes after its end, in ms from its start; -1 means the start.
 // A position at or past the end also means the start. Returns 0, or -1 on a bad handle.
 int SoundLoopPosSet(int ms, int handle);
-// Stops and frees a sound; the handle becomes invalid. Returns 0, or -1 on a bad handle.
+// Frees a sound; the handle is invalid at once. An audible sound fades out over one gain ramp
+// rather than stopping with a click. Returns 0, or -1 on a bad handle.
 int SoundDelete(int handle);
 // Frees every sound handle (shutdown, tests).
 void SoundDeleteAll();
@@ -119,5 +120,5 @@ int64_t SoundStreamPositionGet(int handle);
 bool SoundStreamPositionSet(int handle, uint32_t offset);
 // Sets the gain in hundredths of a dB (0 full, -10000 or below silent; above 0 clamps to 0).
 bool SoundStreamVolumeSet(int handle, int centibels);
-// Stops and frees the buffer. Ignores -1.
+// Frees the buffer (an audible one fades out over one gain ramp). Ignores -1.
 void SoundStreamRelease(int handle);

@@ -184,8 +184,9 @@ struct PictureHeader {
 };
 
 // Reads and checks a picture header: bytes per pixel 4, width and height nonzero, packed size
-// within `size`, a middle size no stage-2 stream could need more than (3 x raw + 8). Returns
-// false when the entry is refused.
+// within `size`, a middle size no stage-2 stream could need more than (3 x raw + 8), and no
+// stage asked for more output than its input could possibly produce (so no buffer is ever
+// sized from a lying header). Returns false when the entry is refused.
 bool PictureReadHeader(const uint8_t* data, size_t size, PictureHeader& h);
 
 // Decodes a whole picture entry into caller-owned BGRA pixels of the header's width x height,

@@ -27,8 +27,8 @@ static bool DiskFileSize(const std::string& path, uint64_t& size) {
 static bool DiskReadAt(const std::string& path, uint64_t offset, void* buffer, size_t n) {
     int f = PlatFileOpen(path);
     if (f < 0) return false;
-    bool ok = PlatFileSeek(f, static_cast<int64_t>(offset)) && PlatFileTell(f) == static_cast<int64_t>(offset) &&
-              PlatFileRead(f, buffer, n) == n;
+    bool ok = PlatFileSeek(f, static_cast<int64_t>(offset)) &&
+              PlatFileTell(f) == static_cast<int64_t>(offset) && PlatFileRead(f, buffer, n) == n;
     PlatFileClose(f);
     return ok;
 }

@@ -42,8 +42,13 @@ struct MatchChoice {
     int gain = 0; // in half bits; > 0 means worth coding
 };
 
+// Each code also carries a charge of half a byte: it steers the lazy evaluation towards fewer,
+// longer items, which on photographs gives both smaller output and a faster decode than an
+// exact bit count.
+constexpr int kCodeCharge = 8;
+
 inline int Gain(size_t length, int codeBytes) {
-    return static_cast<int>(length) * 17 - (codeBytes * 16 + 2);
+    return static_cast<int>(length) * 17 - (codeBytes * 16 + 2) - kCodeCharge;
 }
 
 // The best code form for a match of `found` bytes at `distance`.

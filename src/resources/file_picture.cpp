@@ -30,27 +30,99 @@ bool PictureReadHeader(const uint8_t* data, size_t size, PictureHeader& h) {
     // once takes three bytes), so no stream needs a middle buffer above three times the raw size.
     uint64_t raw = static_cast<uint64_t>(h.width) * h.height * kPictureBytesPerPixel;
     if ((h.flags & kPictureFlagRunLength) && h.middleSize > 3 * raw + 8) return false;
+    // Neither stage can expand its input beyond a fixed factor: a group of eight three-byte
+    // codes (25 bytes) writes at most 8 x 4096 bytes, a six-byte repeat at most 4 x 8192. Sizes
+    // beyond that are refused before any buffer is sized from them.
+    uint64_t stage1 = (h.flags & kPictureFlagRunLength) ? h.middleSize : raw;
+    if (stage1 > static_cast<uint64_t>(h.packedSize) * 32768 / 25 + 32768) return false;
+    if ((h.flags & kPictureFlagRunLength) && raw > static_cast<uint64_t>(h.middleSize) * 32768 / 6 + 32768)
+        return false;
     return true;
 }
 
 // Copies a match of len bytes from dist bytes back; dst + len stays within the output.
-// canOverrun: at least 8 writable bytes follow dst + len.
+// canOverrun: at least 16 writable bytes follow dst + len.
 static inline void CopyMatch(uint8_t* dst, size_t dist, size_t len, bool canOverrun) {
     const uint8_t* src = dst - dist;
-    if (dist >= 8 && canOverrun) {
-        // Each 8-byte chunk reads only bytes already final: its source ends at or before its
-        // destination's start, so the chunked copy equals the byte-by-byte one.
-        for (size_t k = 0; k < len; k += 8)
-            std::memcpy(dst + k, src + k, 8);
+    if (canOverrun && dist >= 8) {
+        // Each chunk reads only bytes already final: its source ends at or before its
+        // destination's start, so the chunked copy equals the byte-by-byte one. The first
+        // chunk covers the short matches that make up most of a picture.
+        if (dist >= 16) {
+            std::memcpy(dst, src, 16);
+            for (size_t k = 16; k < len; k += 16)
+                std::memcpy(dst + k, src + k, 16);
+        } else {
+            for (size_t k = 0; k < len; k += 8)
+                std::memcpy(dst + k, src + k, 8);
+        }
+        return;
+    }
+    if (dist == 1) {
+        std::memset(dst, src[0], len);
         return;
     }
     for (size_t k = 0; k < len; k++)
         dst[k] = src[k];
 }
 
+// Room a whole group of eight items may need: input 1 + 8 x 41 bytes (a literal run takes 41;
+// its copy always moves 40) plus the 8 bytes a literal copy may read past the group, output
+// 8 x 4096 bytes plus the 16 bytes a chunked copy may write past an item.
+constexpr size_t kGroupInput = 1 + 8 * 41 + 8;
+constexpr size_t kGroupOutput = 8 * 4096 + 16;
+
 // Stage 1: dictionary decoding of in[0..inSize) into exactly limit bytes of out.
 static bool DecodeDictionary(const uint8_t* in, size_t inSize, uint8_t* out, size_t limit) {
     size_t ip = 0, op = 0;
+    // Whole groups far from both ends run without per-item bounds tests; only a match reaching
+    // before the output's start is refused there. Literals and codes alternate at random in real
+    // pictures, so instead of a branch per item the literals before each code are counted from
+    // the control bits and moved together with one 8-byte copy; copies move 16 bytes at a time.
+    while (inSize - ip >= kGroupInput && limit - op >= kGroupOutput) {
+        uint32_t control = static_cast<uint32_t>(in[ip++]) << 24; // items in the top bits, MSB first
+        unsigned remaining = 8;
+        for (;;) {
+            unsigned literals = control ? static_cast<unsigned>(__builtin_clz(control)) : 32;
+            if (literals > remaining) literals = remaining;
+            std::memcpy(out + op, in + ip, 8);
+            op += literals;
+            ip += literals;
+            remaining -= literals;
+            if (!remaining) break;
+            control <<= literals + 1; // the literals and the code that follows them
+            remaining--;
+            unsigned b = in[ip++];
+            size_t dist, len;
+            if (b < 0x80) {
+                if ((b & 3) == 3) {
+                    len = (b >> 2) + 9;
+                    std::memcpy(out + op, in + ip, 40);
+                    ip += len;
+                    op += len;
+                    if (!remaining) break;
+                    continue;
+                }
+                dist = (b >> 2) + 1;
+                len = (b & 3) + 2;
+            } else if (b < 0xC0) {
+                unsigned c = in[ip++];
+                dist = ((b & 0x3F) << 4) + (c >> 4) + 1;
+                len = (c & 0x0F) + 3;
+            } else {
+                unsigned c = in[ip], d = in[ip + 1];
+                ip += 2;
+                dist = ((b & 0x3F) << 8) + c + 1;
+                len = d == 0xFF ? 4096 : d == 0xFE ? 1024 : d == 0xFD ? 256 : d + 3;
+            }
+            if (dist > op) return false;
+            CopyMatch(out + op, dist, len, true);
+            op += len;
+            if (!remaining) break;
+        }
+    }
+
+    // The rest item by item, every read and write checked.
     unsigned control = 0;
     int bits = 8;
     while (op < limit) {
@@ -95,7 +167,7 @@ static bool DecodeDictionary(const uint8_t* in, size_t inSize, uint8_t* out, siz
             len = d == 0xFF ? 4096 : d == 0xFE ? 1024 : d == 0xFD ? 256 : d + 3;
         }
         if (dist > op || len > limit - op) return false;
-        CopyMatch(out + op, dist, len, limit - op - len >= 8);
+        CopyMatch(out + op, dist, len, limit - op - len >= 16);
         op += len;
     }
     return true;

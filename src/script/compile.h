@@ -21,7 +21,8 @@ struct PendingPatch {
 // Working state. Created by the first CompileScript call of a run and kept for the run; the
 // per-script parts are emptied at the start of each script.
 struct CompilerState {
-    bool started;                         // the first call has read "_DEF"
+    bool started;                         // the first call has looked for "_DEF"
+    bool DefMissing;                      // "_DEF" is not a source: every compile fails
     std::vector<std::string> SourceNames; // ScriptSources: upper-cased names ...
     std::vector<std::string> SourcePaths; // ... and their source paths
     std::vector<std::pair<std::string, std::string>> GlobalDefinitions; // from "_DEF", whole run
@@ -54,13 +55,20 @@ struct CompilerState {
 
 extern CompilerState compiler;
 
+// Reads a source file as Shift-JIS text; false when it cannot be read. The compile tool installs
+// one that converts UTF-8 sources and reports characters Shift-JIS cannot hold; the default
+// (nullptr) reads the bytes as they are.
+typedef bool (*CompileSourceReader)(const std::string& path, std::string& text);
+extern CompileSourceReader compileSourceReader;
+
 // Sets ScriptSources (names are upper-cased here) and forgets everything of an earlier run,
 // so the next CompileScript reads "_DEF" again. Called by the compile tool and tests.
 void SetScriptSources(const std::vector<std::string>& names, const std::vector<std::string>& paths);
 // Compiles one script by name into the compiler's code buffer and tables. Returns true (failed)
-// when the name is not a source, the file cannot be read, on the first call of a run when "_DEF"
-// is not a source, and when the script does not fit a slot (code over kMaxCodeBytes, more than
-// kMaxLabels labels). Every error goes to ReportScriptError (kind 2).
+// when the name is not a source, the file cannot be read, when "_DEF" is not a source (every
+// call of the run then fails, so the outcome does not depend on the order of the calls), and when the script
+// does not fit a slot (code over kMaxCodeBytes, more than kMaxLabels labels). Every error goes to
+// ReportScriptError (kind 2).
 bool CompileScript(const std::string& name);
 // The same on source text already in memory (tests, the fuzz target, benchmarks): text is the
 // whole file. "_DEF" handling is the caller's (SetGlobalDefinitions).

@@ -38,3 +38,8 @@ int StringIndex(const std::string& text);
 int NewString(const std::string& text);
 // Writes an expression that is always true (V0 = V0).
 void EmitAlwaysTrue();
+// Completes the current record: checks its length (a record too long for its length byte is
+// reported and becomes a no-op) and stores the length byte.
+void CloseRecord();
+// Completes the current record and opens another with the same line number (one-line IF).
+void ReopenRecord();

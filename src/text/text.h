@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/plat_display.h"
+
 constexpr int kGlyphSlots = 192 + 9072; // one-byte slots, then 48 rows of 189 two-byte slots
 constexpr int kGlyphCellMin = 1;
 constexpr int kGlyphCellMax = 64;       // FontSizeBase up to 49 (a 76 MB table); larger is refused
@@ -24,6 +26,7 @@ constexpr int kMaxPageLines = 100;      // lines kept per page; more are joined 
 constexpr int kGlyphWhite = 0xFFFFFF;   // story text and names
 constexpr int kFontsetHeaderSize = 128; // "_FONTSET.KVE": cell byte, 120-byte face, 7 unused
 constexpr int kFontsetFaceLength = 120;
+constexpr const char* kGlyphCacheFile = "_FONTSET.KVE"; // beside the settings file
 
 // Where a text draw writes: 32-bit 0xAARRGGBB pixels (the CPU-side image layout), Pitch pixels
 // a row. Draws clip to Width × Height.
@@ -32,6 +35,15 @@ struct TextSurface {
     int Width, Height;
     int Pitch; // pixels per row
 };
+
+// The pixels of a 32-bit CPU-side image as a draw target; an empty surface for a bad handle or
+// a palette image.
+inline TextSurface TextSurfaceOf(int cpuImage) {
+    int pitch = 0, w = 0, h = 0;
+    uint8_t* p = CpuImageBytesPerPixel(cpuImage) == 4 ? CpuImagePixels(cpuImage, &pitch) : nullptr;
+    if (!p || !CpuImageSize(cpuImage, &w, &h)) return TextSurface{nullptr, 0, 0, 0};
+    return TextSurface{(uint32_t*)p, w, h, pitch / 4};
+}
 
 // Calls from the text unit into the message window, set by the window unit when it starts;
 // a null entry does nothing.
@@ -59,9 +71,11 @@ struct TextState {
     int TextRows;    // rows per page (not enforced: further rows are clipped by the layer)
     int TextIndent;  // settings-file flag: wrapped rows start two half-width columns in
 
-    // Where story text is drawn: the text layer's pixels (the window unit points this at its
-    // CPU-side text-area image), and the flag that tells composition to upload it again.
+    // Where story text is drawn: the pixels of the CPU-side text-area image the window unit
+    // creates (TextSurfaceOf its handle), the handle itself for composition's upload, and the
+    // flag that tells composition to upload it again.
     TextSurface TextLayer;
+    int TextLayerHandle = -1;
     int TextLayerDirty;
 
     // Page.
@@ -80,8 +94,8 @@ struct TextState {
 extern TextState text;
 
 // Slot index of a code in the glyph table, or -1 when the code has no slot (below 32, 224..0x813F
-// and the invalid two-byte codes: outside 0x8140..0xEFFF, within 0xA000..0xE03F, trail byte
-// outside 0x40..0xFC or 0x7F).
+// and the invalid two-byte codes: above 0xEFFF, within 0xA000..0xE03F, trail byte outside
+// 0x40..0xFC). Slots of codes never rendered (one-byte 127..160, trail 0x7F) stay blank.
 int GlyphSlot(int code);
 
 // Start-up (when no matching "_FONTSET.KVE" was loaded): renders every supported code with the
@@ -127,6 +141,13 @@ void DrawTextCentred(const std::string& line, int y, int pitch, const TextSurfac
 // "＄０".."＄３" and "$0".."$3" replaced by the heroes' names (names[0..3]; missing entries
 // count as empty). The text command applies it before a line becomes PendingText.
 std::string SubstituteNames(const std::string& line, const std::string* names, int nameCount);
+
+// The same with the heroes' names of the settings (settings.Names). The interpreter's text record.
+std::string SubstituteNames(const std::string& line);
+
+// Start-up, before the first script step: connects the interpreter's text entries (name
+// substitution, the pending text, the reveal query, speaker, page voice, auto wait) to this unit.
+void TextInit();
 
 // Once a frame in story mode (frame driver): takes up PendingText and reveals the next
 // characters of the last page line into the text layer at the reading pace.

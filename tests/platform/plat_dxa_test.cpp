@@ -209,3 +209,41 @@ TEST(DxaRead, EveryVersionReadsBackItsTree) {
     EXPECT_FALSE(DxaWrite({{"a/../b", false, {}}}, 4, false, false, bytes, &err));
     EXPECT_FALSE(DxaWrite({}, 5, false, false, bytes, &err));
 }
+
+TEST(DxaRead, LargeDirectoriesAnswerLikeSmallOnes) {
+    // Directories from kDxaIndexMinEntries entries up go through a name index, smaller ones are
+    // scanned; both must accept and refuse the same names, also when a name entry is damaged.
+    for (uint32_t count : {kDxaIndexMinEntries - 1, kDxaIndexMinEntries + 8}) {
+        std::vector<DxaWriteItem> items;
+        for (uint32_t i = 0; i < count; i++) {
+            std::string name = "Clip" + std::to_string(i) + ".ogg";
+            items.push_back({name, false, {uint8_t(i)}});
+            items.push_back({"sub/" + name, false, {uint8_t(i + 100)}});
+        }
+        items.push_back({"\x82\x61z", false, {7}});
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(DxaWrite(items, 4, false, false, bytes, nullptr));
+        DxaArchive a;
+        ASSERT_TRUE(DxaOpenMemory(bytes.data(), bytes.size(), a));
+        DxaEntry e;
+        for (uint32_t i = 0; i < count; i++) {
+            ASSERT_TRUE(DxaFind(a, "CLIP" + std::to_string(i) + ".OGG", e)) << count << " " << i;
+            EXPECT_EQ(e.Size, 1u);
+            ASSERT_TRUE(DxaFind(a, "SUB\\clip" + std::to_string(i) + ".ogg", e));
+        }
+        EXPECT_TRUE(DxaFind(a, "\x82\x61Z", e));
+        EXPECT_FALSE(DxaFind(a, "\x82\x41Z", e));
+        EXPECT_FALSE(DxaFind(a, "clip999.ogg", e));
+        EXPECT_FALSE(DxaFind(a, "sub", e)); // a directory is not found as a file
+        EXPECT_FALSE(DxaFind(a, "clip1.ogg\\x", e));
+        // Damage the check sum of "Clip0.ogg": neither way may find it any more.
+        ASSERT_TRUE(DxaFind(a, "clip0.ogg", e));
+        uint32_t nameOff =
+            a.Table[a.FileTableOffset + e.EntryOffset] | a.Table[a.FileTableOffset + e.EntryOffset + 1] << 8;
+        DxaArchive b;
+        ASSERT_TRUE(DxaOpenMemory(bytes.data(), bytes.size(), b));
+        b.Table[nameOff + 2] ^= 1;
+        EXPECT_FALSE(DxaFind(b, "clip0.ogg", e)) << count;
+        EXPECT_TRUE(DxaFind(b, "clip1.ogg", e)) << count;
+    }
+}

@@ -184,3 +184,23 @@ TEST_F(PlatDirTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
     EXPECT_TRUE(PlatFileDelete("save\\save00.sav"));
     EXPECT_FALSE(PlatFileExists("save\\save00.sav"));
 }
+
+TEST_F(PlatDirTest, OpenArchiveLimitIsReported) {
+    // 512 archives held open by a file each; closing the last file leaves its archive held as
+    // the remembered one, so one more archive is beyond the limit while file slots are free.
+    std::vector<DxaWriteItem> items = {{"f", false, {'x'}}};
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(DxaWrite(items, 4, false, false, bytes, nullptr));
+    for (int i = 0; i <= kMaxOpenArchives; i++)
+        Put("a" + std::to_string(i) + ".dxa", std::string(bytes.begin(), bytes.end()));
+    int last = -1;
+    for (int i = 0; i < kMaxOpenArchives; i++) {
+        last = PlatFileOpen("a" + std::to_string(i) + "\\f");
+        ASSERT_GE(last, 0) << i;
+    }
+    PlatFileClose(last);
+    EXPECT_EQ(PlatFileOpen("a512\\f"), -1);
+    EXPECT_EQ(platFile.LastLog, "同時に開けるアーカイブファイルの数が限界を超えました");
+    PlatFileClose(0); // frees archive a0
+    EXPECT_GE(PlatFileOpen("a512\\f"), 0);
+}

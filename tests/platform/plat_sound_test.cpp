@@ -46,6 +46,16 @@ TEST(SoundVolume, MapsTheByteScaleToHundredthsOfADecibel) {
         EXPECT_EQ(SoundVolumeToCentibels(c[0]), c[1]) << c[0];
 }
 
+TEST(SoundClosed, WaitingPlaybackDoesNotHangWithoutAMixer) {
+    PlatAudioClose();
+    std::vector<int16_t> clip(1000, 5);
+    int h = SoundLoadPcm(clip.data(), 1000, 1, kMixRate);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(SoundPlay(h, 0), 0); // returns at once: no mixer runs to finish it
+    SoundDeleteAll();
+    EXPECT_EQ(SoundIsPlaying(h), -1);
+}
+
 TEST_F(SoundTest, MixesAtFullVolumeExactlyAndScalesByTheGain) {
     std::vector<int16_t> clip = {1000, -2000, 32767, -32768, 7};
     int h = SoundLoadPcm(clip.data(), 5, 1, kMixRate);
@@ -135,9 +145,14 @@ TEST_F(SoundTest, VolumeChangesRampWithoutJumps) {
     SoundVolumeSet(255, h);
     out = Render(kVolumeRampFrames + 1);
     EXPECT_EQ(out[2 * kVolumeRampFrames], 16000);
-    // Deleted handles are dead, and a new sound never inherits an old handle.
+    // Deleted handles are dead at once; the audible sound fades out instead of clicking.
     ASSERT_EQ(SoundDelete(h), 0);
     EXPECT_EQ(SoundIsPlaying(h), -1);
+    out = Render(kVolumeRampFrames + 5);
+    EXPECT_GT(out[0], 15000);
+    EXPECT_LT(out[2 * (kVolumeRampFrames - 2)], 16000 / kVolumeRampFrames * 3);
+    EXPECT_EQ(out[2 * (kVolumeRampFrames + 1)], 0);
+    // A new sound never inherits an old handle.
     int h2 = SoundLoadPcm(clip.data(), 10, 1, kMixRate);
     EXPECT_NE(h2, h);
     EXPECT_EQ(SoundVolumeSet(10, h), -1);

@@ -177,6 +177,10 @@ TEST(Picture, RefusesEntriesThatDoNotFit) {
          Entry(kPictureFlagRunLength, 1, 1, {0x00, 0x05, 1, 2, 3, 4, 5, 6, 7}, 7)},
         {"run-length stream too short", Entry(kPictureFlagRunLength, 2, 1, {0x00, 0x03, 1, 2, 3, 4}, 5)},
         {"absurd middle size", Entry(kPictureFlagRunLength, 1, 1, {0x00}, 0x7FFFFFFF)},
+        // 65535 x 65535 pixels from two bytes: more than any packed stream of that size can make
+        {"raw size beyond what the packed bytes can make", Entry(0, 65535, 65535, {0x80, 0xC0})},
+        {"middle size beyond what the packed bytes can make",
+         Entry(kPictureFlagRunLength, 4096, 4096, {0x80, 0xC0}, 3 * 4096 * 4096)},
     };
     for (auto& c : cases) {
         Bytes pixels;
@@ -213,7 +217,8 @@ Bytes MakePicture(int kind, int width, int height) {
 }
 
 TEST(Picture, EncoderRoundTripsEveryStageCombination) {
-    const int sizes[][2] = {{1, 1}, {3, 2}, {37, 19}, {130, 70}};
+    // 300 x 200 is big enough for the decoder's fast path over whole groups.
+    const int sizes[][2] = {{1, 1}, {3, 2}, {37, 19}, {130, 70}, {300, 200}};
     for (int kind = 0; kind < 4; kind++)
         for (auto& s : sizes) {
             Bytes pixels = MakePicture(kind, s[0], s[1]);

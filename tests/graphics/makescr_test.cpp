@@ -1,0 +1,179 @@
+// Composition: sprite draw orders, layer order by pixels, shake, objects, the draw retry, the
+// snapshot and set pictures.
+#include "graph_fixture.h"
+
+namespace {
+
+class Compose : public GraphTest {};
+
+TEST_F(Compose, SpriteDrawOrders) {
+    Start({});
+    struct Case {
+        int n, v;
+        std::vector<int> order;
+    } cases[] = {
+        {1, 0, {0}},
+        {1, 3, {0}},
+        {2, 0, {0, 1}},
+        {2, 3, {1, 0}},
+        {2, -1, {1, 0}},
+        {3, 0, {0, 2, 1}},
+        {3, 1, {2, 1, 0}},
+        {3, 2, {0, 1, 2}},
+        {3, 3, {2, 1, 0}},
+        {3, 4, {0, 1, 2}},
+        {3, -7, {0, 2, 1}},
+        {4, 0, {0, 3, 1, 2}},
+        {4, 1, {0, 3, 2, 1}},
+        {4, 2, {0, 3, 1, 2}},
+        {4, 3, {3, 2, 1, 0}},
+        {4, 4, {0, 1, 2, 3}},
+        {5, 0, {0, 4, 1, 3, 2}},
+        {5, 1, {0, 4, 3, 2, 1}},
+        {5, 2, {0, 4, 1, 2, 3}},
+        {5, 3, {4, 3, 2, 1, 0}},
+        {5, 4, {0, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        graph.SpriteCount = c.n;
+        script.SystemVars[kSpriteDrawOrderVar] = c.v;
+        std::vector<int> got;
+        for (int j = 0; j < c.n; j++)
+            got.push_back(SpriteDrawPosition(j));
+        EXPECT_EQ(got, c.order) << "n " << c.n << " v " << c.v;
+    }
+    // From 5 on the order is read from S55.., and a position outside the sprites draws nothing.
+    graph.SpriteCount = 3;
+    script.SystemVars[kSpriteDrawOrderVar] = 5;
+    script.SystemVars[55] = 2;
+    script.SystemVars[56] = 7;
+    script.SystemVars[57] = 3;
+    EXPECT_EQ(SpriteDrawPosition(0), 2);
+    EXPECT_EQ(SpriteDrawPosition(1), -1);
+    EXPECT_EQ(SpriteDrawPosition(2), -1);
+}
+
+// Layer order: background < parts < depth-1 objects < sprites (base < parts) < overlay < depth-2 objects.
+TEST_F(Compose, LayersByPixelsAndShake) {
+    Start({{"BG", W, H, 0xFF000080},
+           {"PART", 8, 8, 0xFF008000},
+           {"OBJ", 8, 8, 0xFF808080},
+           {"CH", 10, 20, 0xFFFF0000},
+           {"FACE", 2, 2, 0xFFFFFF00},
+           {"OVL", 4, 4, 0xFF00FFFF}});
+    global.GameMode = 1;
+    graph.BackgroundSetNames = {"#BG", "BG", "PART,0,20"};
+    graph.SpriteSetNames = {"#CH", "CH", "FACE,4,4"};
+    SetBackground("#BG", -1);
+    ObjectLoad(0, "OBJ");
+    script.SystemVars[kObjectLayerModeVar] = 1;
+    script.SystemVars[kObjectVarBase + 0] = 1; // below the sprites
+    script.SystemVars[kObjectVarBase + 2] = 25;
+    script.SystemVars[kObjectVarBase + 3] = 30;
+    ObjectLoad(1, "OVL");
+    script.SystemVars[kObjectVarBase + 4] = 2; // above everything
+    script.SystemVars[kObjectVarBase + 6] = 0;
+    script.SystemVars[kObjectVarBase + 7] = 0;
+    graph.SpriteCount = 1;
+    graph.SpriteNames[0] = "#CH"; // centred: x 27..36, y 28..47
+    SetSprites(-1);
+    ComposeFrame();
+    EXPECT_EQ(Pixel(50, 5), 0x000080u);  // background
+    EXPECT_EQ(Pixel(3, 23), 0x008000u);  // background part
+    EXPECT_EQ(Pixel(26, 31), 0x808080u); // object below the sprite, left of it
+    EXPECT_EQ(Pixel(28, 30), 0xFF0000u); // sprite over the object
+    EXPECT_EQ(Pixel(32, 33), 0xFFFF00u); // sprite part over its base
+    EXPECT_EQ(Pixel(1, 1), 0x00FFFFu);   // depth-2 object
+
+    // The object layer mode decides per GameMode.
+    script.SystemVars[kObjectLayerModeVar] = 2;
+    ComposeFrame();
+    EXPECT_EQ(Pixel(26, 31), 0x000080u);
+    EXPECT_EQ(Pixel(1, 1), 0x000080u);
+    script.SystemVars[kObjectLayerModeVar] = 1;
+
+    // A shake moves the scene but not the objects.
+    StartShake(0, 10, 80);
+    ComposeFrame();                      // dx = +10
+    EXPECT_EQ(Pixel(38, 33), 0xFF0000u); // sprite moved right by 10
+    EXPECT_EQ(Pixel(26, 31), 0x808080u); // object stays
+    EXPECT_EQ(Pixel(5, 5), 0x000000u);   // background uncovered at the left
+    EXPECT_EQ(Pixel(1, 1), 0x00FFFFu);
+}
+
+TEST_F(Compose, DrawRetryReloadsALostSpritePart) {
+    Start({{"CH", 10, 20, 0xFFFF0000}, {"FACE", 2, 2, 0xFFFFFF00}});
+    global.GameMode = 1;
+    graph.SpriteSetNames = {"#CH", "CH", "FACE,4,4"};
+    graph.SpriteCount = 1;
+    graph.SpriteNames[0] = "#CH";
+    SetSprites(-1);
+    UploadSlot& part = graph.SpritePartSlots.slots[graph.Sprites[0].entries[1]];
+    GpuImageDelete(part.drawable); // the handle goes stale, the name stays
+    ComposeFrame();
+    EXPECT_EQ(Pixel(27 + 4, 28 + 4), 0xFFFF00u);
+    EXPECT_EQ(part.life, kSpritePartSlotLife);
+    EXPECT_GE(part.drawable, 0);
+}
+
+TEST_F(Compose, PanicScreenShowsOnlyItsPicture) {
+    Start({{"PANIC", W, H, 0xFF123456}});
+    SetBackground("S00F", -1);
+    makescr.PanicImage = GpuImageFromCpu(LoadCachedImage("PANIC"));
+    global.GameMode = 1;
+    global.SystemScreen = 7;
+    global.FrameLag = 3;
+    ComposeFrame();
+    EXPECT_EQ(Pixel(10, 10), 0x123456u);
+    EXPECT_EQ(global.FrameLag, 0);
+}
+
+TEST_F(Compose, SnapshotBlendsSceneWithOverlayBelowSprites) {
+    Start({{"CH", 10, 20, 0xFFFF0000}, {"OVL", W, H, 0xFF00FF00}});
+    SetBackground("S00F", -1);
+    graph.SpriteCount = 1;
+    graph.SpriteNames[0] = "CH";
+    SetSprites(-1);
+    SetOverlay("OVL", -1);
+    int snap = ComposeSnapshot();
+    ASSERT_GE(snap, 0);
+    // Opaque sources lose one step through the >> 8 blend: 255 -> 254.
+    EXPECT_EQ(CpuPixel(snap, 30, 40) & 0xFFFFFF, 0xFE0000u); // sprite over the overlay
+    EXPECT_EQ(CpuPixel(snap, 2, 2) & 0xFFFFFF, 0x00FE00u);
+    EXPECT_EQ(CpuPixel(snap, 2, 2) >> 24, 0u); // the destination alpha is left as created
+    CpuImageDelete(snap);
+}
+
+TEST_F(Compose, ComposeSetBuildsOneBackgroundPicture) {
+    Start({{"ROOM", W, H, 0xFF0000FF}, {"LAMP", 4, 4, 0xFFFF0000}});
+    graph.BackgroundSetNames = {"#ROOM", "ROOM", "", "LAMP,10,12"};
+    int set = ComposeSet("#room");
+    ASSERT_GE(set, 0);
+    EXPECT_EQ(CpuPixel(set, 11, 13) & 0xFFFFFF, 0xFE0000u);
+    EXPECT_EQ(CpuPixel(set, 0, 0) & 0xFFFFFF, 0x0000FEu);
+    CpuImageDelete(set);
+    int plain = ComposeSet("lamp");
+    ASSERT_GE(plain, 0);
+    EXPECT_EQ(CpuPixel(plain, 1, 1) & 0xFFFFFF, 0xFE0000u);
+    CpuImageDelete(plain);
+    EXPECT_EQ(ComposeSet("#NOWHERE"), -1);
+}
+
+TEST_F(Compose, ObjectCommands) {
+    Start({{"OBJ", 4, 4, 0xFFFFFFFF}});
+    ObjectLoad(49, "OBJ");
+    ObjectLoad(50, "OBJ"); // outside the table: nothing
+    EXPECT_GE(makescr.Objects[49].drawable, 0);
+    ObjectCommand(1);
+    EXPECT_EQ(script.SystemVars[kObjectLayerModeVar], 1);
+    EXPECT_EQ(global.RerunScript, 1);
+    global.RerunScript = 0;
+    ObjectCommand(2);
+    EXPECT_EQ(global.RerunScript, 0);
+    ObjectCommand(255);
+    EXPECT_EQ(makescr.Objects[49].drawable, -1);
+    EXPECT_EQ(makescr.Objects[49].name, "");
+    EXPECT_EQ(script.SystemVars[kObjectLayerModeVar], 2);
+}
+
+} // namespace
