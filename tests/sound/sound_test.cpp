@@ -32,7 +32,7 @@ double Rms(const std::vector<int16_t>& v) {
     return v.empty() ? 0 : std::sqrt(s / v.size());
 }
 
-class SoundTest : public ::testing::Test {
+class SoundChannelTest : public ::testing::Test {
   protected:
     std::filesystem::path dir, oldCwd;
 
@@ -57,7 +57,7 @@ class SoundTest : public ::testing::Test {
         }
         global = GlobalState{};
         SoundInit();
-        PlatHeadlessFocus(true);
+        Focus(true);
         SoundFrame(); // sees the active window
     }
     void TearDown() override {
@@ -67,9 +67,14 @@ class SoundTest : public ::testing::Test {
     }
     static void PutClip(const std::string& rel, const std::vector<int16_t>& pcm, int rate = 22050) {
         std::filesystem::path p(rel);
-        std::filesystem::create_directories(p.parent_path());
+        if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
         std::vector<uint8_t> ogg = EncodeOgg(pcm, 1, rate);
         std::ofstream(p, std::ios::binary).write((const char*)ogg.data(), (std::streamsize)ogg.size());
+    }
+    // Focus changes arrive with the next message pump, as a window's would.
+    static void Focus(bool active) {
+        PlatHeadlessFocus(active);
+        PlatPumpMessages();
     }
     static std::vector<int16_t> Render(int frames) {
         std::vector<int16_t> out((size_t)frames * 2);
@@ -80,7 +85,7 @@ class SoundTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(SoundTest, VolumeCurveFollowsMasterAndSilencesInactiveOrPanic) {
+TEST_F(SoundChannelTest, VolumeCurveFollowsMasterAndSilencesInactiveOrPanic) {
     const struct {
         int master, setting, want;
     } cases[] = {{255, 255, 255}, {255, 128, 20}, {255, 0, 0}, {128, 255, 20}, {255, 8, 0}, {255, 9, 1}};
@@ -96,7 +101,7 @@ TEST_F(SoundTest, VolumeCurveFollowsMasterAndSilencesInactiveOrPanic) {
     EXPECT_EQ(ChannelVolume(255), 0);
 }
 
-TEST_F(SoundTest, VoiceSearchOrderVariantsAndFilters) {
+TEST_F(SoundChannelTest, VoiceSearchOrderVariantsAndFilters) {
     std::vector<int16_t> pcm = Tone(2205, 22050, 440, 8000);
     PutClip("v2/A01.ogg", pcm);
     PutClip("v2/A01X.ogg", pcm);
@@ -130,7 +135,7 @@ TEST_F(SoundTest, VoiceSearchOrderVariantsAndFilters) {
     EXPECT_EQ(sound.voiceHandle, -1);
 }
 
-TEST_F(SoundTest, OggMusicRestartsOnlyAfterAStopOrFade) {
+TEST_F(SoundChannelTest, OggMusicRestartsOnlyAfterAStopOrFade) {
     PutClip("BGM03.OGG", Tone(22050, 22050, 220, 8000));
     PlayMusic(3);
     int first = sound.musicHandle;
@@ -155,7 +160,7 @@ TEST_F(SoundTest, OggMusicRestartsOnlyAfterAStopOrFade) {
     EXPECT_EQ(MusicTrackGet(), 3);
 }
 
-TEST_F(SoundTest, DuckingSilencesTheLoopEffectWhileTheVoiceSounds) {
+TEST_F(SoundChannelTest, DuckingSilencesTheLoopEffectWhileTheVoiceSounds) {
     PutClip("s2/RAIN.ogg", Tone(22050, 22050, 300, 12000));
     PutClip("v2/V1.ogg", std::vector<int16_t>(2205, 0)); // a tenth of a second of silence
     PlayLoopEffect("RAIN");
@@ -177,24 +182,24 @@ TEST_F(SoundTest, DuckingSilencesTheLoopEffectWhileTheVoiceSounds) {
     EXPECT_EQ(sound.loopEffectHandle, -1);
 }
 
-TEST_F(SoundTest, InactiveWindowSilencesEverythingAndRampsBack) {
+TEST_F(SoundChannelTest, InactiveWindowSilencesEverythingAndRampsBack) {
     PutClip("s2/RAIN.ogg", Tone(22050, 22050, 300, 12000));
     PlayLoopEffect("RAIN");
     Render(2000);
     EXPECT_GT(Rms(Render(4410)), 3000);
-    PlatHeadlessFocus(false);
+    Focus(false);
     SoundFrame();
     Render(441);
     EXPECT_LT(Rms(Render(4410)), 1);
     EXPECT_EQ(SoundIsPlaying(sound.loopEffectHandle), 1); // silent, still playing
-    PlatHeadlessFocus(true);
+    Focus(true);
     SoundFrame();
     EXPECT_EQ(script.GlobalInts[55 + 35], 255); // master restored after the ramp
     Render(441);
     EXPECT_GT(Rms(Render(4410)), 3000);
 }
 
-TEST_F(SoundTest, StreamRefillsTheRingAndLoopsWithItsPredictorsReset) {
+TEST_F(SoundChannelTest, StreamRefillsTheRingAndLoopsWithItsPredictorsReset) {
     // Four seconds of 11025 Hz stereo, looping back to one second in; the data ends exactly on a
     // one-second boundary, so the first refill after a second of playback decodes the loop.
     const int rate = 11025;
