@@ -104,7 +104,9 @@ int SmallFontCell(int code) {
 
 bool BuildSmallFont() {
     debug.SmallFont.assign((size_t)kSmallFontCells * kSmallCellBytes, 0);
-    int font = PlatFontOpen(kSmallFontFace, kSmallFontEm);
+    // Rebuilt at every start-up (there is no cache file for it), so rendered without grid fitting,
+    // which halves the time.
+    int font = PlatFontOpen(kSmallFontFace, kSmallFontEm, false);
     if (font < 0) return false;
     int ascent = PlatFontAscent(font);
     auto render = [&](int code) {

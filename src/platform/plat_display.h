@@ -8,12 +8,12 @@
 // window's client area below the menu bar. Results are the same to the pixel on every machine:
 // integer arithmetic only (the rotated draw aside, whose sample positions come from doubles).
 //
-// Blending (PlatBlendSet): mode 1 blends at an opacity 0..255. A draw with useAlpha 0 is
-// opaque: the image's alpha is taken as 255 and only the opacity applies. With useAlpha 1 the
-// weight of a pixel is its alpha × opacity. A weight w (0..255) becomes w' = w + (w >> 7)
-// (0..256) and every byte of the target becomes (s × w' + d × (256 − w')) >> 8, the source's
-// alpha byte counting as 255; so weight 255 copies exactly and weight 0 leaves the target.
-// The back buffer's alpha therefore stays 255 whatever is drawn on it.
+// Blending (PlatBlendSet): mode 1 blends at an opacity 0..255, mode 0 draws at full opacity.
+// A draw with useAlpha 0 is opaque: the image's alpha is taken as 255 and only the opacity
+// applies. With useAlpha 1 a pixel of alpha a weighs w = (a × opacity + 255) >> 8 (so a at
+// opacity 255). A weight w (0..255) becomes w' = w + (w >> 7) (0..256) and every byte of the
+// target becomes (s × w' + d × (256 − w')) >> 8, the source's alpha byte counting as 255: weight
+// 255 copies exactly, weight 0 leaves the target, and the back buffer's alpha stays 255.
 //
 // Coordinates are back-buffer pixels; rectangles are [x1, x2) × [y1, y2); everything is
 // clipped to the draw target, negative positions included. The window menu lies in a strip
@@ -232,9 +232,9 @@ bool GpuImageDrawRotated(int cx, int cy, double scale, double angle, int image, 
 // Draws a drawable at (x, y) through a rule (same size, else stretched over the image): at
 // threshold 0 every pixel shows, at 255 none; in between the pixels whose rule value is lowest
 // go first, fading over a band `border` rule values wide (1 = a hard edge; 1..255). A pixel
-// of rule value r shows with weight clamp((r − p) × 256 ÷ border, 0, 256) where
-// p = threshold × (255 + border) ÷ 255 − border, times the opacity (and alpha). False for a
-// bad image or rule handle.
+// of rule value r has its weight w' (as for any draw) scaled to (w' × k) >> 8 with
+// k = clamp((r − p) × 256 ÷ border, 0, 256) and p = threshold × (255 + border) ÷ 255 − border
+// (integer division). False for a bad image or rule handle.
 bool GpuImageDrawRule(int x, int y, int image, int rule, int threshold, int border, int useAlpha);
 // Sets the blend for later draws: kPlatBlendNone, or kPlatBlendAlpha at opacity 0..255
 // (clamped). False for another mode.

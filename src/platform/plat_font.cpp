@@ -22,6 +22,7 @@ constexpr uint32_t kUnknown = 0;              // not converted yet
 struct OpenFace {
     FT_Face Face; // null when the handle is free
     int Em;
+    bool Hinted;
     int Ascent, Descent;
     std::string File, Family;
 };
@@ -168,7 +169,7 @@ int RoundUp26(FT_Pos v) {
 
 } // namespace
 
-int PlatFontOpen(const std::string& face, int emPixels) {
+int PlatFontOpen(const std::string& face, int emPixels, bool hinted) {
     if (emPixels < 1 || emPixels > 255 || !FreeTypeReady() || !FontconfigReady()) return -1;
     int slot = -1;
     for (int i = 0; i < kMaxPlatFonts && slot < 0; i++)
@@ -187,6 +188,7 @@ int PlatFontOpen(const std::string& face, int emPixels) {
     OpenFace& f = fonts.Faces[slot];
     f.Face = ft;
     f.Em = emPixels;
+    f.Hinted = hinted;
     // FreeType already rounds the scaled ascender and descender of outline fonts to whole pixels.
     f.Ascent = RoundUp26(ft->size->metrics.ascender);
     f.Descent = RoundUp26(-ft->size->metrics.descender);
@@ -231,7 +233,8 @@ int PlatFontGlyph(int font, int code, uint8_t* buffer, int bufferSize, PlatGlyph
     if (index == 0) return -1;
     // Outlines only: some Japanese faces carry embedded two-level bitmaps for small sizes,
     // which would lose the grey levels the outline plane is blurred from.
-    if (FT_Load_Glyph(f->Face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return -1;
+    FT_Int32 flags = FT_LOAD_NO_BITMAP | (f->Hinted ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING);
+    if (FT_Load_Glyph(f->Face, index, flags) != 0) return -1;
     FT_GlyphSlot g = f->Face->glyph;
     if (g->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(g, FT_RENDER_MODE_NORMAL) != 0) return -1;
     const FT_Bitmap& b = g->bitmap;

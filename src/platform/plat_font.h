@@ -32,9 +32,11 @@ struct PlatGlyphMetrics {
 
 // Opens the face for the name (Shift-JIS) at an em size in pixels (the point size at 96 pixels
 // per inch times 4/3). Called at start-up by the glyph table, the small font and the platform's
-// text drawing. Returns a handle 0..kMaxPlatFonts-1, or -1 when no face matches at all, the
-// size is not 1..255, the font file cannot be loaded or every handle is in use.
-int PlatFontOpen(const std::string& face, int emPixels);
+// text drawing. hinted false renders the outlines as designed, without the font's grid fitting
+// (about twice as fast; for sets rendered at every start-up). Returns a handle
+// 0..kMaxPlatFonts-1, or -1 when no face matches at all, the size is not 1..255, the font file
+// cannot be loaded or every handle is in use.
+int PlatFontOpen(const std::string& face, int emPixels, bool hinted = true);
 
 // Closes a handle from PlatFontOpen; -1 and unknown handles are ignored.
 void PlatFontClose(int font);

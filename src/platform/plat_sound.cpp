@@ -339,7 +339,7 @@ bool PlatAudioOpen(bool headless) {
     want.freq = kMixRate;
     want.format = AUDIO_S16SYS;
     want.channels = kMixChannels;
-    want.samples = 512; // about 12 ms: short enough that volume changes are heard promptly
+    want.samples = 256; // about 6 ms a period, so volume changes are heard within a few ms
     want.callback = DeviceCallback;
     snd.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (snd.Device == 0) {

@@ -61,7 +61,7 @@ CommandResult CmdSleep(CommandRecord& r) {
 
 // GAMEINIT: the script variables go back to their start values.
 CommandResult CmdGameInit(CommandRecord&) {
-    if (interp.Calls.ResetVariables) interp.Calls.ResetVariables();
+    ResetVariables();
     return kCmdComplete;
 }
 

@@ -63,8 +63,6 @@ struct ScriptCalls {
     void (*PaneShowListing)();
     // System menu: enable or disable the save/load items by the save lock level (SAVECTRL).
     void (*EnableSystemItems)(int all);
-    // Start-up values: the GAMEINIT command resets the script variables.
-    void (*ResetVariables)();
     // Text: name substitution of a text line before it becomes the pending text.
     std::string (*SubstituteNames)(const std::string& line);
     // Text: a text line was handed over; it becomes the next line of the page.

@@ -26,6 +26,7 @@ constexpr int kMaxPageLines = 100;      // lines kept per page; more are joined 
 constexpr int kGlyphWhite = 0xFFFFFF;   // story text and names
 constexpr int kFontsetHeaderSize = 128; // "_FONTSET.KVE": cell byte, 120-byte face, 7 unused
 constexpr int kFontsetFaceLength = 120;
+constexpr const char* kGlyphCacheFile = "_FONTSET.KVE"; // beside the settings file
 
 // Where a text draw writes: 32-bit 0xAARRGGBB pixels (the CPU-side image layout), Pitch pixels
 // a row. Draws clip to Width × Height.

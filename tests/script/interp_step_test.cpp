@@ -107,6 +107,7 @@ TEST_F(InterpFixture, RerunRunsOneMoreStepThisFrame) {
 
 TEST_F(InterpFixture, InterpreterOnlyCommands) {
     Asm a;
+    a.Rec(kOpGameInit);
     a.Rec(kOpBring, {1, 3, 5, 6, 7});
     a.Rec(kOpSaveCtrl, {2});
     a.Rec(kOpTitle, Asm::S16(0));
@@ -125,6 +126,9 @@ TEST_F(InterpFixture, InterpreterOnlyCommands) {
     static int enabled;
     enabled = 0;
     interp.Calls.EnableSystemItems = [](int) { enabled++; };
+    script.VVars[5] = 3;
+    EXPECT_EQ(StepScript(0), kStepContinue); // GAMEINIT
+    EXPECT_EQ(script.VVars[5], 0);
     EXPECT_EQ(StepScript(0), kStepContinue); // BRING
     EXPECT_EQ(script.SystemVars[kSysBringCount], 3);
     StepScript(0);

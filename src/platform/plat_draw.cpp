@@ -1,0 +1,690 @@
+// The software compositor: CPU-side images, drawable images and every draw into the back
+// buffer or a screen drawable. Inner loops work a row at a time on 32-bit pixels with integer
+// arithmetic (two channels per 32-bit lane), so the compiler can vectorise them and the
+// results are the same to the pixel everywhere.
+//
+// [SECTION] handles and tables
+// [SECTION] CPU-side images
+// [SECTION] drawables
+// [SECTION] row kernels
+// [SECTION] draws
+#include "platform/plat_display_state.h"
+#include "platform/plat_file.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+PlatDisplayState platDisplay;
+
+// ---- [SECTION] handles and tables ----
+
+static int HandleKind(int h) {
+    return h >> 24;
+}
+static int HandleSlot(int h) {
+    return h & ((1 << kHandleSlotBits) - 1);
+}
+static int HandleGen(int h) {
+    return (h >> kHandleSlotBits) & kHandleGenMask;
+}
+
+static bool SizeOk(int w, int h) {
+    return w >= 1 && h >= 1 && w <= kMaxImageSide && h <= kMaxImageSide;
+}
+
+static PlatCpuImage* CpuLookup(int h) {
+    if (h < 0 || HandleKind(h) != kHandleKindCpu) return nullptr;
+    int slot = HandleSlot(h);
+    if (slot >= kMaxCpuImages) return nullptr;
+    PlatCpuImage& img = platDisplay.Cpu[slot];
+    if (!img.Used || (img.Generation & kHandleGenMask) != HandleGen(h)) return nullptr;
+    return &img;
+}
+
+PlatGpuImage* PlatGpuLookup(int h) {
+    if (h < 0 || HandleKind(h) != kHandleKindGpu) return nullptr;
+    int slot = HandleSlot(h);
+    if (slot >= kMaxGpuImages) return nullptr;
+    PlatGpuImage& img = platDisplay.Gpu[slot];
+    if (!img.Used || (img.Generation & kHandleGenMask) != HandleGen(h)) return nullptr;
+    return &img;
+}
+
+// ---- [SECTION] CPU-side images ----
+
+static int CpuCreate(int w, int h, PlatCpuFormat format) {
+    if (!SizeOk(w, h)) return -1;
+    for (int i = 0; i < kMaxCpuImages; i++) {
+        PlatCpuImage& img = platDisplay.Cpu[i];
+        if (img.Used) continue;
+        img.Used = true;
+        img.Generation++;
+        img.Format = format;
+        img.Width = w;
+        img.Height = h;
+        size_t n = (size_t)w * h;
+        if (format == PlatCpuFormat::Pal8) {
+            img.Indices.assign(n, 0);
+            for (uint32_t& p : img.Palette)
+                p = 0xFF000000;
+        } else {
+            img.Pixels.assign(n, format == PlatCpuFormat::Rgb ? 0xFF000000u : 0u);
+        }
+        return PlatHandleMake(kHandleKindCpu, img.Generation, i);
+    }
+    return -1;
+}
+
+int CpuImageCreate(int width, int height) {
+    return CpuCreate(width, height, PlatCpuFormat::Bgra);
+}
+int CpuImageCreateRgb(int width, int height) {
+    return CpuCreate(width, height, PlatCpuFormat::Rgb);
+}
+int CpuImageCreatePal8(int width, int height) {
+    return CpuCreate(width, height, PlatCpuFormat::Pal8);
+}
+
+bool CpuImagePaletteSet(int image, int index, int r, int g, int b) {
+    PlatCpuImage* img = CpuLookup(image);
+    if (!img || img->Format != PlatCpuFormat::Pal8 || index < 0 || index > 255) return false;
+    auto c = [](int v) { return (uint32_t)std::clamp(v, 0, 255); };
+    img->Palette[index] = 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
+    return true;
+}
+
+void CpuImageDelete(int image) {
+    PlatCpuImage* img = CpuLookup(image);
+    if (!img) return;
+    img->Used = false;
+    std::vector<uint32_t>().swap(img->Pixels);
+    std::vector<uint8_t>().swap(img->Indices);
+}
+
+void CpuImageDeleteAll() {
+    for (PlatCpuImage& img : platDisplay.Cpu) {
+        if (!img.Used) continue;
+        img.Used = false;
+        std::vector<uint32_t>().swap(img.Pixels);
+        std::vector<uint8_t>().swap(img.Indices);
+    }
+}
+
+bool CpuImageSize(int image, int* width, int* height) {
+    PlatCpuImage* img = CpuLookup(image);
+    if (width) *width = img ? img->Width : 0;
+    if (height) *height = img ? img->Height : 0;
+    return img != nullptr;
+}
+
+bool CpuImageFill(int image, int r, int g, int b, int a) {
+    PlatCpuImage* img = CpuLookup(image);
+    if (!img) return false;
+    auto c = [](int v) { return (uint32_t)std::clamp(v, 0, 255); };
+    if (img->Format == PlatCpuFormat::Pal8) {
+        std::fill(img->Indices.begin(), img->Indices.end(), (uint8_t)c(r));
+        return true;
+    }
+    uint32_t alpha = img->Format == PlatCpuFormat::Rgb ? 255 : c(a);
+    uint32_t v = alpha << 24 | c(r) << 16 | c(g) << 8 | c(b);
+    std::fill(img->Pixels.begin(), img->Pixels.end(), v);
+    return true;
+}
+
+uint8_t* CpuImagePixels(int image, int* pitch) {
+    PlatCpuImage* img = CpuLookup(image);
+    if (!img) {
+        if (pitch) *pitch = 0;
+        return nullptr;
+    }
+    if (img->Format == PlatCpuFormat::Pal8) {
+        if (pitch) *pitch = img->Width;
+        return img->Indices.data();
+    }
+    if (pitch) *pitch = img->Width * 4;
+    return reinterpret_cast<uint8_t*>(img->Pixels.data());
+}
+
+int CpuImageBytesPerPixel(int image) {
+    PlatCpuImage* img = CpuLookup(image);
+    if (!img) return 0;
+    return img->Format == PlatCpuFormat::Pal8 ? 1 : 4;
+}
+
+// ---- [SECTION] drawables ----
+
+static int GpuCreate(int w, int h, PlatGpuKind kind, PlatGpuImage** out) {
+    if (!SizeOk(w, h)) return -1;
+    for (int i = 0; i < kMaxGpuImages; i++) {
+        PlatGpuImage& img = platDisplay.Gpu[i];
+        if (img.Used) continue;
+        img.Used = true;
+        img.Generation++;
+        img.Kind = kind;
+        img.Width = w;
+        img.Height = h;
+        size_t n = (size_t)w * h;
+        if (kind == PlatGpuKind::Rule) {
+            img.Rule.assign(n, 0);
+            std::vector<uint32_t>().swap(img.Pixels);
+        } else {
+            img.Pixels.resize(n);
+            std::vector<uint8_t>().swap(img.Rule);
+        }
+        *out = &img;
+        return PlatHandleMake(kHandleKindGpu, img.Generation, i);
+    }
+    return -1;
+}
+
+static void GpuFree(PlatGpuImage& img) {
+    img.Used = false;
+    std::vector<uint32_t>().swap(img.Pixels);
+    std::vector<uint8_t>().swap(img.Rule);
+}
+
+int GpuImageFromCpu(int cpuImage) {
+    PlatCpuImage* src = CpuLookup(cpuImage);
+    if (!src) return -1;
+    PlatGpuImage* dst;
+    int h = GpuCreate(src->Width, src->Height, PlatGpuKind::Picture, &dst);
+    if (h < 0) return -1;
+    size_t n = (size_t)src->Width * src->Height;
+    uint32_t* d = dst->Pixels.data();
+    switch (src->Format) {
+    case PlatCpuFormat::Bgra: std::memcpy(d, src->Pixels.data(), n * 4); break;
+    case PlatCpuFormat::Rgb:
+        for (size_t i = 0; i < n; i++)
+            d[i] = src->Pixels[i] | 0xFF000000u;
+        break;
+    case PlatCpuFormat::Pal8:
+        for (size_t i = 0; i < n; i++)
+            d[i] = src->Palette[src->Indices[i]];
+        break;
+    }
+    return h;
+}
+
+static uint8_t Grey(uint32_t p) {
+    return (uint8_t)((((p >> 16) & 255) * 77 + ((p >> 8) & 255) * 151 + (p & 255) * 28) >> 8);
+}
+
+int GpuRuleFromCpu(int cpuImage) {
+    PlatCpuImage* src = CpuLookup(cpuImage);
+    if (!src) return -1;
+    PlatGpuImage* dst;
+    int h = GpuCreate(src->Width, src->Height, PlatGpuKind::Rule, &dst);
+    if (h < 0) return -1;
+    size_t n = (size_t)src->Width * src->Height;
+    if (src->Format == PlatCpuFormat::Pal8) {
+        uint8_t lut[256];
+        for (int i = 0; i < 256; i++)
+            lut[i] = Grey(src->Palette[i]);
+        for (size_t i = 0; i < n; i++)
+            dst->Rule[i] = lut[src->Indices[i]];
+    } else {
+        for (size_t i = 0; i < n; i++)
+            dst->Rule[i] = Grey(src->Pixels[i]);
+    }
+    return h;
+}
+
+int GpuImageLoadMemory(const void* data, size_t size) {
+    // A BMP's header states its size; check it before SDL allocates anything.
+    const uint8_t* b = static_cast<const uint8_t*>(data);
+    if (!data || size < 26 || b[0] != 'B' || b[1] != 'M') return -1;
+    uint32_t infoSize = b[14] | b[15] << 8 | b[16] << 16 | (uint32_t)b[17] << 24;
+    int64_t w, h;
+    if (infoSize == 12) {
+        w = b[18] | b[19] << 8;
+        h = b[20] | b[21] << 8;
+    } else {
+        w = (int32_t)(b[18] | b[19] << 8 | b[20] << 16 | (uint32_t)b[21] << 24);
+        h = (int32_t)(b[22] | b[23] << 8 | b[24] << 16 | (uint32_t)b[25] << 24);
+    }
+    if (h < 0) h = -h;
+    if (!SizeOk((int)std::min<int64_t>(w, INT32_MAX), (int)std::min<int64_t>(h, INT32_MAX))) return -1;
+    SDL_RWops* rw = SDL_RWFromConstMem(data, (int)std::min<size_t>(size, INT32_MAX));
+    if (!rw) return -1;
+    SDL_Surface* loaded = SDL_LoadBMP_RW(rw, 1);
+    if (!loaded) return -1;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!conv) return -1;
+    int result = -1;
+    PlatGpuImage* dst;
+    if (SizeOk(conv->w, conv->h) && (result = GpuCreate(conv->w, conv->h, PlatGpuKind::Picture, &dst)) >= 0) {
+        SDL_LockSurface(conv);
+        for (int y = 0; y < conv->h; y++) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(conv->pixels) +
+                                                                    (size_t)y * conv->pitch);
+            uint32_t* d = dst->Pixels.data() + (size_t)y * conv->w;
+            for (int x = 0; x < conv->w; x++)
+                d[x] = row[x] | 0xFF000000u; // a bitmap is shown opaque
+        }
+        SDL_UnlockSurface(conv);
+    }
+    SDL_FreeSurface(conv);
+    return result;
+}
+
+int GpuImageLoad(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    if (!PlatFileReadAll(path, bytes)) return -1;
+    return GpuImageLoadMemory(bytes.data(), bytes.size());
+}
+
+int GpuScreenCreate(int width, int height, int withAlpha) {
+    PlatGpuImage* dst;
+    int h = GpuCreate(width, height, PlatGpuKind::Screen, &dst);
+    if (h < 0) return -1;
+    std::fill(dst->Pixels.begin(), dst->Pixels.end(), withAlpha ? 0u : 0xFF000000u);
+    return h;
+}
+
+bool GpuImageFromScreen(int x1, int y1, int x2, int y2, int image) {
+    PlatGpuImage* dst = PlatGpuLookup(image);
+    PlatSurface back = PlatBackSurface();
+    if (!dst || dst->Kind == PlatGpuKind::Rule || !back.Pixels) return false;
+    if (x1 < 0 || y1 < 0 || x2 > back.Width || y2 > back.Height || x1 >= x2 || y1 >= y2) return false;
+    int w = x2 - x1, h = y2 - y1;
+    if (w > dst->Width || h > dst->Height) return false;
+    for (int y = 0; y < h; y++)
+        std::memcpy(dst->Pixels.data() + (size_t)y * dst->Width,
+                    back.Pixels + (size_t)(y1 + y) * back.Pitch + x1, (size_t)w * 4);
+    return true;
+}
+
+bool GpuImageSize(int image, int* width, int* height) {
+    PlatGpuImage* img = PlatGpuLookup(image);
+    if (width) *width = img ? img->Width : 0;
+    if (height) *height = img ? img->Height : 0;
+    return img != nullptr;
+}
+
+void GpuImageDelete(int image) {
+    PlatGpuImage* img = PlatGpuLookup(image);
+    if (!img) return;
+    if (platDisplay.DrawTarget == image) platDisplay.DrawTarget = kDrawTargetBack;
+    GpuFree(*img);
+}
+
+void GpuImageDeleteAll() {
+    for (PlatGpuImage& img : platDisplay.Gpu)
+        if (img.Used) GpuFree(img);
+    platDisplay.DrawTarget = kDrawTargetBack;
+}
+
+const uint32_t* GpuImagePixelsRead(int image, int* width, int* height, int* pitch) {
+    PlatGpuImage* img = PlatGpuLookup(image);
+    if (!img || img->Kind == PlatGpuKind::Rule) return nullptr;
+    if (width) *width = img->Width;
+    if (height) *height = img->Height;
+    if (pitch) *pitch = img->Width;
+    return img->Pixels.data();
+}
+
+bool PlatDrawTargetSet(int target) {
+    if (target == kDrawTargetBack) {
+        platDisplay.DrawTarget = target;
+        return true;
+    }
+    PlatGpuImage* img = PlatGpuLookup(target);
+    if (!img || img->Kind != PlatGpuKind::Screen) return false;
+    platDisplay.DrawTarget = target;
+    return true;
+}
+
+PlatSurface PlatBackSurface() {
+    PlatDisplayState& d = platDisplay;
+    if (d.BackBuffer.empty()) return {nullptr, 0, 0, 0};
+    return {d.BackBuffer.data(), d.DisplayWidth, d.DisplayHeight, d.DisplayWidth};
+}
+
+PlatSurface PlatTargetSurface() {
+    if (platDisplay.DrawTarget != kDrawTargetBack) {
+        PlatGpuImage* img = PlatGpuLookup(platDisplay.DrawTarget);
+        if (img && img->Kind == PlatGpuKind::Screen)
+            return {img->Pixels.data(), img->Width, img->Height, img->Width};
+        platDisplay.DrawTarget = kDrawTargetBack;
+    }
+    return PlatBackSurface();
+}
+
+void PlatBackBufferResize() {
+    PlatDisplayState& d = platDisplay;
+    d.BackBuffer.assign((size_t)d.DisplayWidth * d.DisplayHeight, 0xFF000000u);
+}
+
+const uint32_t* PlatBackBuffer(int* width, int* height, int* pitch) {
+    PlatSurface s = PlatBackSurface();
+    if (width) *width = s.Width;
+    if (height) *height = s.Height;
+    if (pitch) *pitch = s.Pitch;
+    return s.Pixels;
+}
+
+void PlatDeviceLost() {
+    GpuImageDeleteAll();
+    platDisplay.RestorePending = true;
+}
+
+// ---- [SECTION] row kernels ----
+// w is a weight 0..256. The source's alpha byte is replaced by 255 first, so every byte of the
+// target moves towards the source by the same rule: (s × w + d × (256 − w)) >> 8 per byte,
+// computed for two bytes at once in the 16-bit halves of a 32-bit lane.
+
+static inline uint32_t Mix(uint32_t s, uint32_t d, uint32_t w) {
+    s |= 0xFF000000u;
+    uint32_t iw = 256 - w;
+    uint32_t rb = (((s & 0x00FF00FFu) * w + (d & 0x00FF00FFu) * iw) >> 8) & 0x00FF00FFu;
+    uint32_t ga = (((s >> 8) & 0x00FF00FFu) * w + ((d >> 8) & 0x00FF00FFu) * iw) & 0xFF00FF00u;
+    return rb | ga;
+}
+
+// Weight of a pixel of alpha a at opacity o (0..255 each), scaled to 0..256.
+static inline uint32_t AlphaWeight(uint32_t a, uint32_t o) {
+    uint32_t w = (a * o + 255) >> 8;
+    return w + (w >> 7);
+}
+
+static inline uint32_t OpacityWeight(int o) {
+    return (uint32_t)(o + (o >> 7));
+}
+
+static void RowCopy(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+    for (int i = 0; i < n; i++)
+        d[i] = s[i] | 0xFF000000u;
+}
+
+static void RowConst(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t w) {
+    for (int i = 0; i < n; i++)
+        d[i] = Mix(s[i], d[i], w);
+}
+
+static void RowAlpha(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t o) {
+    for (int i = 0; i < n; i++)
+        d[i] = Mix(s[i], d[i], AlphaWeight(s[i] >> 24, o));
+}
+
+// The current draw's parameters, decided once per call.
+struct DrawMode {
+    bool UseAlpha;
+    int Opacity; // 0..255
+};
+
+static DrawMode CurrentMode(int useAlpha) {
+    DrawMode m;
+    m.UseAlpha = useAlpha != 0;
+    m.Opacity = platDisplay.BlendMode == kPlatBlendAlpha ? platDisplay.BlendOpacity : 255;
+    return m;
+}
+
+static void Row(uint32_t* d, const uint32_t* s, int n, const DrawMode& m) {
+    if (m.UseAlpha)
+        RowAlpha(d, s, n, (uint32_t)m.Opacity);
+    else if (m.Opacity == 255)
+        RowCopy(d, s, n);
+    else
+        RowConst(d, s, n, OpacityWeight(m.Opacity));
+}
+
+// The same through a column table (stretched draws).
+static void RowMapped(uint32_t* __restrict d, const uint32_t* __restrict s, const int* __restrict map, int n,
+                      const DrawMode& m) {
+    if (m.UseAlpha) {
+        uint32_t o = (uint32_t)m.Opacity;
+        for (int i = 0; i < n; i++) {
+            uint32_t p = s[map[i]];
+            d[i] = Mix(p, d[i], AlphaWeight(p >> 24, o));
+        }
+    } else if (m.Opacity == 255) {
+        for (int i = 0; i < n; i++)
+            d[i] = s[map[i]] | 0xFF000000u;
+    } else {
+        uint32_t w = OpacityWeight(m.Opacity);
+        for (int i = 0; i < n; i++)
+            d[i] = Mix(s[map[i]], d[i], w);
+    }
+}
+
+// ---- [SECTION] draws ----
+
+// Draws the source rectangle (sx, sy, w, h) of a pixel block at (x, y) of the target, clipped.
+static void Blit(const PlatSurface& t, int x, int y, const uint32_t* src, int srcPitch, int srcW, int srcH,
+                 int sx, int sy, int w, int h, const DrawMode& m) {
+    if (!t.Pixels || (m.Opacity == 0)) return;
+    // Clip to the source, then to the target.
+    if (sx < 0) {
+        w += sx;
+        x -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        h += sy;
+        y -= sy;
+        sy = 0;
+    }
+    w = std::min(w, srcW - sx);
+    h = std::min(h, srcH - sy);
+    if (x < 0) {
+        w += x;
+        sx -= x;
+        x = 0;
+    }
+    if (y < 0) {
+        h += y;
+        sy -= y;
+        y = 0;
+    }
+    w = std::min(w, t.Width - x);
+    h = std::min(h, t.Height - y);
+    if (w <= 0 || h <= 0) return;
+    for (int j = 0; j < h; j++)
+        Row(t.Pixels + (size_t)(y + j) * t.Pitch + x, src + (size_t)(sy + j) * srcPitch + sx, w, m);
+}
+
+static PlatGpuImage* DrawableForDraw(int image) {
+    PlatGpuImage* img = PlatGpuLookup(image);
+    if (!img || img->Kind == PlatGpuKind::Rule) return nullptr;
+    return img;
+}
+
+bool GpuImageDraw(int x, int y, int image, int useAlpha) {
+    PlatGpuImage* img = DrawableForDraw(image);
+    if (!img) return false;
+    Blit(PlatTargetSurface(), x, y, img->Pixels.data(), img->Width, img->Width, img->Height, 0, 0, img->Width,
+         img->Height, CurrentMode(useAlpha));
+    return true;
+}
+
+bool GpuImageDrawPart(int x, int y, int srcX, int srcY, int width, int height, int image, int useAlpha) {
+    PlatGpuImage* img = DrawableForDraw(image);
+    if (!img) return false;
+    Blit(PlatTargetSurface(), x, y, img->Pixels.data(), img->Width, img->Width, img->Height, srcX, srcY,
+         width, height, CurrentMode(useAlpha));
+    return true;
+}
+
+bool GpuImageDrawStretched(int x1, int y1, int x2, int y2, int image, int useAlpha) {
+    PlatGpuImage* img = DrawableForDraw(image);
+    if (!img) return false;
+    PlatSurface t = PlatTargetSurface();
+    DrawMode m = CurrentMode(useAlpha);
+    if (!t.Pixels || m.Opacity == 0) return true;
+    bool flipX = x2 < x1, flipY = y2 < y1;
+    int left = std::min(x1, x2), top = std::min(y1, y2);
+    int64_t dw = std::abs((int64_t)x2 - x1), dh = std::abs((int64_t)y2 - y1);
+    if (dw == 0 || dh == 0) return true;
+    // Visible part of the destination rectangle.
+    int cx1 = std::max(left, 0), cy1 = std::max(top, 0);
+    int cx2 = (int)std::min<int64_t>(left + dw, t.Width), cy2 = (int)std::min<int64_t>(top + dh, t.Height);
+    if (cx1 >= cx2 || cy1 >= cy2) return true;
+    // Each destination pixel takes the source pixel under its centre.
+    int* map = platDisplay.ColumnMap;
+    for (int x = cx1; x < cx2; x++) {
+        int64_t i = x - left;
+        int sx = (int)(((2 * i + 1) * img->Width) / (2 * dw));
+        map[x - cx1] = flipX ? img->Width - 1 - sx : sx;
+    }
+    for (int y = cy1; y < cy2; y++) {
+        int64_t j = y - top;
+        int sy = (int)(((2 * j + 1) * img->Height) / (2 * dh));
+        if (flipY) sy = img->Height - 1 - sy;
+        RowMapped(t.Pixels + (size_t)y * t.Pitch + cx1, img->Pixels.data() + (size_t)sy * img->Width, map,
+                  cx2 - cx1, m);
+    }
+    return true;
+}
+
+bool GpuImageDrawRotated(int cx, int cy, double scale, double angle, int image, int useAlpha) {
+    PlatGpuImage* img = DrawableForDraw(image);
+    if (!img) return false;
+    PlatSurface t = PlatTargetSurface();
+    DrawMode m = CurrentMode(useAlpha);
+    if (!t.Pixels || m.Opacity == 0 || !(scale > 0) || !std::isfinite(scale) || !std::isfinite(angle))
+        return true;
+    double c = std::cos(angle), s = std::sin(angle);
+    double hw = img->Width * scale / 2, hh = img->Height * scale / 2;
+    // Bounding box of the turned picture.
+    double ex = std::fabs(hw * c) + std::fabs(hh * s), ey = std::fabs(hw * s) + std::fabs(hh * c);
+    double bx1 = std::max(std::floor(cx - ex), 0.0), by1 = std::max(std::floor(cy - ey), 0.0);
+    double bx2 = std::min(std::ceil(cx + ex), (double)t.Width),
+           by2 = std::min(std::ceil(cy + ey), (double)t.Height);
+    if (bx1 >= bx2 || by1 >= by2) return true;
+    int x1 = (int)bx1, y1 = (int)by1, x2 = (int)bx2, y2 = (int)by2;
+    // Inverse mapping in 16.16 fixed point: source (u, v) of a target pixel's centre.
+    constexpr double kOne = 65536.0;
+    int64_t du = std::llround(c / scale * kOne), dv = std::llround(-s / scale * kOne);
+    int64_t w16 = (int64_t)img->Width << 16, h16 = (int64_t)img->Height << 16;
+    uint32_t o = (uint32_t)m.Opacity;
+    uint32_t constW = OpacityWeight(m.Opacity);
+    for (int y = y1; y < y2; y++) {
+        double py = y + 0.5 - cy, px = x1 + 0.5 - cx;
+        int64_t u = std::llround(((px * c + py * s) / scale + img->Width / 2.0) * kOne);
+        int64_t v = std::llround(((-px * s + py * c) / scale + img->Height / 2.0) * kOne);
+        uint32_t* d = t.Pixels + (size_t)y * t.Pitch;
+        for (int x = x1; x < x2; x++, u += du, v += dv) {
+            if (u < 0 || v < 0 || u >= w16 || v >= h16) continue;
+            uint32_t p = img->Pixels[(size_t)(v >> 16) * img->Width + (size_t)(u >> 16)];
+            uint32_t w = m.UseAlpha ? AlphaWeight(p >> 24, o) : constW;
+            d[x] = Mix(p, d[x], w);
+        }
+    }
+    return true;
+}
+
+bool GpuImageDrawRule(int x, int y, int image, int rule, int threshold, int border, int useAlpha) {
+    PlatGpuImage* img = DrawableForDraw(image);
+    PlatGpuImage* r = PlatGpuLookup(rule);
+    if (!img || !r || r->Kind != PlatGpuKind::Rule) return false;
+    PlatSurface t = PlatTargetSurface();
+    DrawMode m = CurrentMode(useAlpha);
+    if (!t.Pixels || m.Opacity == 0) return true;
+    threshold = std::clamp(threshold, 0, 255);
+    border = std::clamp(border, 1, 255);
+    // k per rule value: the fraction (of 256) of a pixel's weight that shows.
+    int p = threshold * (255 + border) / 255 - border;
+    uint32_t k[256];
+    for (int v = 0; v < 256; v++)
+        k[v] = (uint32_t)std::clamp((v - p) * 256 / border, 0, 256);
+    uint32_t lut[256]; // opaque draws: the whole weight per rule value
+    uint32_t ow = OpacityWeight(m.Opacity);
+    for (int v = 0; v < 256; v++)
+        lut[v] = (ow * k[v]) >> 8;
+    int sx = 0, sy = 0, w = img->Width, h = img->Height;
+    if (x < 0) {
+        w += x;
+        sx -= x;
+        x = 0;
+    }
+    if (y < 0) {
+        h += y;
+        sy -= y;
+        y = 0;
+    }
+    w = std::min(w, t.Width - x);
+    h = std::min(h, t.Height - y);
+    if (w <= 0 || h <= 0) return true;
+    bool same = r->Width == img->Width && r->Height == img->Height;
+    int* map = platDisplay.ColumnMap;
+    if (!same)
+        for (int i = 0; i < w; i++)
+            map[i] = (int)((int64_t)(sx + i) * r->Width / img->Width);
+    uint32_t o = (uint32_t)m.Opacity;
+    for (int j = 0; j < h; j++) {
+        uint32_t* __restrict d = t.Pixels + (size_t)(y + j) * t.Pitch + x;
+        const uint32_t* __restrict s = img->Pixels.data() + (size_t)(sy + j) * img->Width + sx;
+        int ry = same ? sy + j : (int)((int64_t)(sy + j) * r->Height / img->Height);
+        const uint8_t* rr = r->Rule.data() + (size_t)ry * r->Width;
+        if (same) {
+            const uint8_t* __restrict rv = rr + sx;
+            if (m.UseAlpha) {
+                for (int i = 0; i < w; i++)
+                    d[i] = Mix(s[i], d[i], (AlphaWeight(s[i] >> 24, o) * k[rv[i]]) >> 8);
+            } else {
+                for (int i = 0; i < w; i++)
+                    d[i] = Mix(s[i], d[i], lut[rv[i]]);
+            }
+        } else {
+            for (int i = 0; i < w; i++) {
+                uint32_t rv = rr[map[i]];
+                uint32_t wt = m.UseAlpha ? (AlphaWeight(s[i] >> 24, o) * k[rv]) >> 8 : lut[rv];
+                d[i] = Mix(s[i], d[i], wt);
+            }
+        }
+    }
+    return true;
+}
+
+bool PlatBlendSet(int mode, int opacity) {
+    if (mode != kPlatBlendNone && mode != kPlatBlendAlpha) return false;
+    platDisplay.BlendMode = mode;
+    platDisplay.BlendOpacity = std::clamp(opacity, 0, 255);
+    return true;
+}
+
+void PlatFillRect(const PlatSurface& s, int x1, int y1, int x2, int y2, uint32_t colour, int weight) {
+    if (!s.Pixels || weight <= 0) return;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, s.Width);
+    y2 = std::min(y2, s.Height);
+    if (x1 >= x2 || y1 >= y2) return;
+    uint32_t c = colour | 0xFF000000u;
+    uint32_t w = (uint32_t)std::min(weight, 256);
+    for (int y = y1; y < y2; y++) {
+        uint32_t* d = s.Pixels + (size_t)y * s.Pitch;
+        if (w == 256)
+            std::fill(d + x1, d + x2, c);
+        else
+            for (int x = x1; x < x2; x++)
+                d[x] = Mix(c, d[x], w);
+    }
+}
+
+void PlatBoxDraw(int x1, int y1, int x2, int y2, uint32_t colour, int fill) {
+    PlatSurface s = PlatTargetSurface();
+    int o = platDisplay.BlendMode == kPlatBlendAlpha ? platDisplay.BlendOpacity : 255;
+    int w = (int)OpacityWeight(o);
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (fill || x2 - x1 <= 2 || y2 - y1 <= 2) {
+        PlatFillRect(s, x1, y1, x2, y2, colour, w);
+        return;
+    }
+    PlatFillRect(s, x1, y1, x2, y1 + 1, colour, w);
+    PlatFillRect(s, x1, y2 - 1, x2, y2, colour, w);
+    PlatFillRect(s, x1, y1 + 1, x1 + 1, y2 - 1, colour, w);
+    PlatFillRect(s, x2 - 1, y1 + 1, x2, y2 - 1, colour, w);
+}
+
+void PlatScreenClear() {
+    PlatSurface s = PlatTargetSurface();
+    PlatFillRect(s, 0, 0, s.Width, s.Height, 0, 256);
+}
