@@ -75,7 +75,10 @@ void ConsiderMatch(size_t distance, size_t found, MatchChoice& best) {
 struct LzCoder {
     const uint8_t* src;
     size_t n;
-    std::vector<int32_t> head, prev;
+    std::vector<int32_t> head, prev;         // chains of 3-byte hashes over the whole window
+    std::vector<int32_t> nearHead, nearPrev; // chains of 2-byte prefixes, read only 32 bytes back
+
+    static uint32_t Pair(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | p[1] << 8; }
 
     static uint32_t Hash(const uint8_t* p) {
         uint32_t v = static_cast<uint32_t>(p[0]) | p[1] << 8 | p[2] << 16;
@@ -85,6 +88,11 @@ struct LzCoder {
     // 32-byte near scan finds those matches anyway, and leaving them out keeps the chains of a
     // flat colour short enough to reach the same run one row (or more) back.
     void Insert(size_t i) {
+        if (i + 2 <= n) {
+            uint32_t pair = Pair(src + i);
+            nearPrev[i] = nearHead[pair];
+            nearHead[pair] = static_cast<int32_t>(i);
+        }
         if (i + 3 > n) return;
         if (i >= 4 && i + 4 <= n && std::memcmp(src + i, src + i - 4, 4) == 0) return;
         uint32_t h = Hash(src + i);
@@ -101,11 +109,11 @@ struct LzCoder {
         MatchChoice best;
         size_t limit = n - i < kMaxMatch ? n - i : kMaxMatch;
         if (limit < 2) return best;
-        // Two-byte matches only exist as short codes: look at the 32 nearest positions.
-        size_t nearest = i < kShortMaxDistance ? i : kShortMaxDistance;
-        for (size_t d = 1; d <= nearest; d++)
-            if (src[i - d] == src[i] && src[i - d + 1] == src[i + 1])
-                ConsiderMatch(d, MatchLength(i - d, i, limit), best);
+        // Two-byte matches only exist as short codes: the 32 nearest positions that start with
+        // the same two bytes, from their own chain.
+        for (int32_t cand = nearHead[Pair(src + i)]; cand >= 0 && i - cand <= kShortMaxDistance;
+             cand = nearPrev[cand])
+            ConsiderMatch(i - cand, MatchLength(cand, i, limit), best);
         if (limit < 3 || best.length >= limit) return best;
         int32_t cand = head[Hash(src + i)];
         for (int depth = 0; cand >= 0 && depth < kChainDepth; depth++, cand = prev[cand]) {
@@ -161,7 +169,12 @@ void EmitMatch(GroupWriter& w, const MatchChoice& m) {
 
 void EncodeDictionary(const uint8_t* src, size_t n, std::vector<uint8_t>& out) {
     out.clear();
-    LzCoder lz{src, n, std::vector<int32_t>(size_t(1) << kHashBits, -1), std::vector<int32_t>(n, -1)};
+    LzCoder lz{src,
+               n,
+               std::vector<int32_t>(size_t(1) << kHashBits, -1),
+               std::vector<int32_t>(n, -1),
+               std::vector<int32_t>(65536, -1),
+               std::vector<int32_t>(n, -1)};
     GroupWriter w{out};
     size_t i = 0, literalStart = 0;
     MatchChoice next;

@@ -1,9 +1,9 @@
 // Picture decoder: the three stages of the engine's picture codec (layout in file.h).
 //
-// Every stage checks its input and output bounds item by item, so a hostile entry is refused
-// instead of read or written past a buffer. The checks cost little next to the copies: the hot
-// paths copy literal runs and matches eight bytes at a time and undo the delta coding four
-// pixels at a time.
+// Every stage checks its input and output bounds, so a hostile entry is refused instead of read
+// or written past a buffer. Stage 1 checks once per group of eight items while it is far from
+// both buffer ends and item by item near them; its copies move 8 or 16 bytes at a time into the
+// slack that the group check guarantees. The delta stage works on four pixels at a time.
 #include "resources/file.h"
 
 #include <cstring>
