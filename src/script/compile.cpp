@@ -455,8 +455,8 @@ bool CompileScriptText(const std::string& name, const std::string& text) {
     compiler.TextWaitState = 0;
     compiler.PageEndRecord = -1;
     compiler.RuleKind = 0;
-    for (size_t i = 0; i < compiler.Lines.size(); i++)
-        CompileLine(static_cast<int>(i));
+    for (size_t i = 0; i < compiler.Lines.size() && !compiler.CodeOverflow; i++)
+        CompileLine(static_cast<int>(i)); // past the code limit the script fails: stop there
     compiler.CurrentLine = static_cast<int>(compiler.Lines.size()) - 1;
     if (compiler.BlockLevel != 0) CompileError("blocks left open at the end of the file");
     EmitByte(0); // end marker, not a record
