@@ -8,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 #include <iconv.h>
 
 #include "platform/plat_sjis.h"
@@ -189,9 +190,20 @@ int PlatFontOpen(const std::string& face, int emPixels, bool hinted) {
     f.Face = ft;
     f.Em = emPixels;
     f.Hinted = hinted;
-    // FreeType already rounds the scaled ascender and descender of outline fonts to whole pixels.
-    f.Ascent = RoundUp26(ft->size->metrics.ascender);
-    f.Descent = RoundUp26(-ft->size->metrics.descender);
+    // The line metrics the Windows text metrics report: the OS/2 table's Windows ascent and
+    // descent scaled to the em and rounded (FreeType's own size metrics round up, which puts
+    // the baseline a pixel lower than the games were laid out for).
+    int upem = ft->units_per_EM > 0 ? ft->units_per_EM : 1;
+    const TT_OS2* os2 = (const TT_OS2*)FT_Get_Sfnt_Table(ft, FT_SFNT_OS2);
+    long ascent = os2 && os2->usWinAscent ? os2->usWinAscent : ft->ascender;
+    long descent = os2 && os2->usWinAscent ? os2->usWinDescent : -ft->descender;
+    if (FT_IS_SCALABLE(ft)) {
+        f.Ascent = (int)((ascent * emPixels * 2 + upem) / (2 * upem));
+        f.Descent = (int)((descent * emPixels * 2 + upem) / (2 * upem));
+    } else {
+        f.Ascent = RoundUp26(ft->size->metrics.ascender);
+        f.Descent = RoundUp26(-ft->size->metrics.descender);
+    }
     f.File = file;
     f.Family = family;
     return slot;

@@ -1,6 +1,7 @@
 // Temporary folder, optical-media check, web addresses through xdg-open, the error box.
 #include "platform/plat_services.h"
 
+#include "platform/plat_display.h"
 #include "platform/plat_file.h"
 #include "platform/plat_sjis.h"
 
@@ -122,4 +123,9 @@ void PlatErrorBox(const std::string& title, const std::string& message) {
 
 void PlatErrorBoxAllowedSet(bool allowed) {
     services.ErrorBoxDisabled = allowed ? 0 : 1;
+}
+
+void PlatSleepMs(int ms) {
+    if (ms <= 0 || PlatIsHeadless()) return;
+    SDL_Delay((Uint32)ms);
 }

@@ -25,3 +25,7 @@ bool PlatWebAddressAllowed(const std::string& address);
 void PlatErrorBox(const std::string& title, const std::string& message);
 // Headless runs turn the box off (only the stderr line remains). Called by PlatInit.
 void PlatErrorBoxAllowedSet(bool allowed);
+
+// Sleeps the main thread for ms milliseconds (the sound fades step once a millisecond so that
+// the mixer hears each step). Headless: returns at once, so a frame's pass still takes no time.
+void PlatSleepMs(int ms);

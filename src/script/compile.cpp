@@ -6,6 +6,7 @@
 // [SECTION] sources and definitions   [SECTION] records   [SECTION] line kinds
 // [SECTION] choice blocks             [SECTION] scripts   [SECTION] images and files
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -282,7 +283,10 @@ void CompileChoiceBlock(const std::string& line, const std::string& upper, int i
     for (size_t j = static_cast<size_t>(i) + 1; j < lines.size(); j++) {
         std::string s = RemoveTabs(lines[j]);
         if (s.empty()) continue;
-        if (StartsWith(s, kBullet)) s.replace(0, kBullet.size(), "<");
+        if (StartsWith(s, kBullet)) {
+            s.erase(0, 1); // the bullet's two bytes become the one "<"
+            s[0] = '<';
+        }
         if (s[0] == '{')
             scanLevel++;
         else if (s[0] == '}')
@@ -421,6 +425,7 @@ bool CompileScriptText(const std::string& name, const std::string& text) {
     compiler.CurrentLine = -1;
     compiler.LocalDefinitions.clear();
     compiler.StringTable.clear();
+    compiler.StringLookup.clear();
     compiler.LabelTable.clear();
     compiler.Lines = SplitLines(text);
     bool failed = false;
@@ -450,8 +455,8 @@ bool CompileScriptText(const std::string& name, const std::string& text) {
     compiler.TextWaitState = 0;
     compiler.PageEndRecord = -1;
     compiler.RuleKind = 0;
-    for (size_t i = 0; i < compiler.Lines.size(); i++)
-        CompileLine(static_cast<int>(i));
+    for (size_t i = 0; i < compiler.Lines.size() && !compiler.CodeOverflow; i++)
+        CompileLine(static_cast<int>(i)); // past the code limit the script fails: stop there
     compiler.CurrentLine = static_cast<int>(compiler.Lines.size()) - 1;
     if (compiler.BlockLevel != 0) CompileError("blocks left open at the end of the file");
     EmitByte(0); // end marker, not a record
@@ -499,8 +504,8 @@ bool CompileScript(const std::string& name) {
 // [SECTION] images and files
 
 std::vector<uint8_t> CompiledImage() {
-    std::vector<uint8_t> v(kImageHeaderSize, 0);
-    v.insert(v.end(), compiler.CodeBuffer, compiler.CodeBuffer + compiler.CodeLength);
+    std::vector<uint8_t> v(static_cast<size_t>(kImageHeaderSize + compiler.CodeLength), 0);
+    std::memcpy(v.data() + kImageHeaderSize, compiler.CodeBuffer, static_cast<size_t>(compiler.CodeLength));
     size_t labels = compiler.LabelTable.size();
     for (size_t k = 0; k < labels; k++) {
         v.push_back(compiler.LabelPositions[k] & 0xFF);

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct CompilerState {
     bool CodeOverflow;                 // the script's code did not fit in kMaxCodeBytes
     bool LabelOverflow;                // the script defined more than kMaxLabels labels
     std::vector<std::string> StringTable;
+    std::unordered_map<std::string, int> StringLookup; // upper-cased text -> first index of it
     std::vector<std::string> LabelTable;
     int LabelPositions[kMaxLabels];
 

@@ -7,27 +7,28 @@ CompilerState compiler;
 
 size_t SjisFind(const std::string& s, const std::string& needle, size_t from) {
     if (needle.empty()) return from <= s.size() ? from : std::string::npos;
+    const char first = needle[0];
+    const size_t n = s.size(), m = needle.size();
     size_t i = 0;
-    while (i < s.size()) {
-        if (i >= from && s.compare(i, needle.size(), needle) == 0) return i;
+    while (i < n) {
+        if (s[i] == first && i >= from && n - i >= m && s.compare(i, m, needle) == 0) return i;
         i += IsSjisLead(static_cast<unsigned char>(s[i])) ? 2 : 1;
     }
     return std::string::npos;
 }
 
 int StringIndex(const std::string& text) {
-    // Linear, as the compiler is an off-line tool; comparison ignores single-byte letter case.
-    std::string upper = SjisUpper(text);
-    for (size_t i = 0; i < compiler.StringTable.size(); i++) {
-        const std::string& s = compiler.StringTable[i];
-        if (s.size() == upper.size() && SjisUpper(s) == upper) return static_cast<int>(i);
-    }
+    // The first entry whose text matches, ignoring single-byte letter case.
+    auto found = compiler.StringLookup.find(SjisUpper(text));
+    if (found != compiler.StringLookup.end()) return found->second;
     return NewString(text);
 }
 
 int NewString(const std::string& text) {
+    int index = static_cast<int>(compiler.StringTable.size());
     compiler.StringTable.push_back(text);
-    return static_cast<int>(compiler.StringTable.size()) - 1;
+    compiler.StringLookup.emplace(SjisUpper(text), index); // an earlier equal entry stays the one found
+    return index;
 }
 
 void EmitAlwaysTrue() {

@@ -10,6 +10,7 @@
 #include "graphics/graph_cmd.h"
 #include "script/script.h"
 #include "script/script_step.h"
+#include "sound/sound_cmd.h"
 
 uint8_t CommandReadU8(CommandRecord& r) {
     if (r.pos < 0 || r.pos + 1 > r.end) {
@@ -127,12 +128,12 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 17 BGKEEP      */ {CmdBgKeep, kCmdComplete},
     /* 18 SPR         */ {CmdSpr, kCmdComplete},
     /* 19 CLRS        */ {CmdClrs, kCmdComplete},
-    /* 20 CV          */ kSeam, // sound and text: voice, LastVoice, PageVoice
-    /* 21 SE          */ kSeam, // sound
-    /* 22 SELOOP      */ kSeam, // sound
-    /* 23 SEOFF       */ kSeam, // sound
+    /* 20 CV          */ {CmdCv, kCmdComplete},
+    /* 21 SE          */ {CmdSe, kCmdComplete},
+    /* 22 SELOOP      */ {CmdSeLoop, kCmdComplete},
+    /* 23 SEOFF       */ {CmdSeOff, kCmdComplete},
     /* 24 XFADE       */ kNothing,
-    /* 25 MUSIC       */ kSeam, // sound
+    /* 25 MUSIC       */ {CmdMusic, kCmdComplete},
     /* 26 JMP         */ kFlow,
     /* 27 CALL        */ kFlow,
     /* 28 GO          */ kFlow,

@@ -411,7 +411,7 @@ int ComparisonKind(int token, bool statement) {
 } // namespace
 
 bool EvaluateExpressionAt(int mode, const uint8_t* code, int length, int* pos) {
-    ExprReader r{code, length, *pos < 0 ? length : *pos, 0, false};
+    ExprReader r{code, length, *pos < 0 || *pos > length ? length : *pos, 0, false};
     const bool statement = mode == 0;
     bool haveTarget = !statement; // a condition takes no target
     int target = 0;
@@ -423,16 +423,30 @@ bool EvaluateExpressionAt(int mode, const uint8_t* code, int length, int* pos) {
         if (t == kExprEnd) break;
         if (op == 0) op = kExprAdd;
         int32_t val;
-        if (t < kExprConst8 && !haveTarget) {
-            target = ReadIndex(r, t, 0);
-            haveTarget = true;
-            continue;
-        }
-        if (ReadValue(r, t, 0, &val)) {
-            if (cmp == 0)
-                left = Apply(left, op, val);
+        bool isValue;
+        if (t < kExprConst8) {
+            // Variable reference; the common V case without a subscript is read directly.
+            int index;
+            if (r.pos + 1 < r.length && r.code[r.pos + 1] != kExprBracketOpen)
+                index = (t << 8) | r.code[r.pos++];
             else
-                right = Apply(right, op, val);
+                index = ReadIndex(r, t, 0);
+            if (!haveTarget) {
+                target = index;
+                haveTarget = true;
+                continue;
+            }
+            val = static_cast<unsigned>(index) < static_cast<unsigned>(kVarCountV) ? script.VVars[index]
+                                                                                   : ReadVariable(index);
+            isValue = true;
+        } else {
+            isValue = ReadValue(r, t, 0, &val);
+        }
+        if (isValue) {
+            int32_t& side = cmp == 0 ? left : right;
+            side = op == kExprAdd
+                       ? static_cast<int32_t>(static_cast<uint32_t>(side) + static_cast<uint32_t>(val))
+                       : Apply(side, op, val);
         } else if ((t >= kExprAdd && t <= kExprMod)) {
             op = t;
         } else if (t >= kExprEq && t <= kExprLe) {

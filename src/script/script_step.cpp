@@ -545,7 +545,8 @@ void StoreInterpreterState() {
     // A choice or click map that is open enters its block again after loading.
     if ((global.GameMode == 2 || global.GameMode == 3) && depth > 0) depth--;
     Sys(kSysBlockDepth) = depth;
-    Sys(kSysPosition) = script.ScriptSlots[0].position;
+    // S802 already holds the record being run (or, after a text or empty line, the next one),
+    // so a game saved while the script waits resumes at the waiting record.
     for (int i = 0; i < kMaxCallDepth; i++) {
         Sys(kSysReturnPositions + i) = interp.CallStack[i].returnPosition;
         Sys(kSysCallDepths + i) = interp.CallBlockDepth[i + 1];

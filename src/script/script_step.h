@@ -121,13 +121,13 @@ int StepScript(int slot);
 bool JumpToScript(const std::string& target, int call);
 
 // SaveGame, just before the variables are written: S800 CallDepth, S801 BlockDepth (one less
-// while a choice or click map is open), S802 the running position, S820..S829 return positions,
-// S830..S839 block depths at the calls, S840..S849 BlockEnd of depths 0..9.
+// while a choice or click map is open), S820..S829 return positions, S830..S839 block depths at
+// the calls of levels 1..10, S840..S849 BlockEnd of depths 0..9. S802 is kept by every step.
 void StoreInterpreterState();
 
-// LoadGame, after the variables and slot 0 were restored: the reverse of StoreInterpreterState
-// (names come from the text block through CallStack). Out-of-range values are clamped to the
-// tables; the saved position is checked when the step runs.
+// LoadGame, after the variables and slot 0 were restored: the reverse of StoreInterpreterState,
+// and slot 0's position = S802 (caller names come from the text block through CallStack).
+// Out-of-range values are clamped to the tables; the position is checked when the step runs.
 void RestoreInterpreterState();
 
 // Start-up and new games: clears blocks, calls and choice tables (ReadFlags stay).

@@ -230,3 +230,42 @@ TEST_F(InterpFixture, AlreadyReadTrackingAndSkip) {
         EXPECT_EQ(seen.refreshes, 2);
     }
 }
+
+TEST_F(InterpFixture, SavedAtAPageEndResumesThere) {
+    InstallScripts({{"_START", "one\ntwo\n=\n"}});
+    RunUntilWait();
+    ASSERT_EQ(global.ClickWait, 1);
+    StoreInterpreterState();
+    // A load: variables and slot 0 come back, the page is redrawn, the story runs again.
+    ResetInterpreter();
+    script.ScriptSlots[0].position = 0;
+    global.ClickWait = 0;
+    RestoreInterpreterState();
+    seen.page.clear();
+    RunUntilWait();
+    EXPECT_EQ(global.ClickWait, 1) << "waiting at the same page end";
+    EXPECT_TRUE(seen.page.empty()) << "no line ran again";
+    Click();
+    RunUntilWait();
+    EXPECT_EQ(seen.page, (std::vector<std::string>{"two"}));
+}
+
+TEST_F(InterpFixture, SavedDuringAChoiceEntersTheBlockAgain) {
+    const char* source = "Q\n@SELECT\n{\n<a\n!V2=1\n<b\n!V2=2\n}\n=\n";
+    InstallScripts({{"_START", source}});
+    RunUntilWait();
+    ASSERT_EQ(global.GameMode, 2);
+    StoreInterpreterState();
+    EXPECT_EQ(script.SystemVars[kSysBlockDepth], 0) << "one less while the choice is open";
+    int saved[50];
+    std::memcpy(saved, script.SystemVars + 800, sizeof saved);
+    ResetAll();
+    InstallScripts({{"_START", source}});
+    std::memcpy(script.SystemVars + 800, saved, sizeof saved);
+    RestoreInterpreterState();
+    RunUntilWait();
+    EXPECT_EQ(global.GameMode, 2);
+    EXPECT_TRUE(seen.page.empty()) << "the question is not asked again";
+    EXPECT_EQ(interp.BlockDepth, 1);
+    EXPECT_EQ(interp.MenuCounts[1], 2);
+}

@@ -295,7 +295,8 @@ TEST_F(InterpFixture, SavedStateRoundTripsAndIsClamped) {
     interp.CallBlockDepth[1] = 1;
     interp.CallBlockDepth[2] = 2;
     interp.BlockEnd[3] = 120;
-    script.ScriptSlots[0].position = 64;
+    script.SystemVars[kSysPosition] = 64; // as the last step left it
+    script.ScriptSlots[0].position = 70;
     global.GameMode = 2; // a choice is open: its block is entered again after loading
     StoreInterpreterState();
     EXPECT_EQ(script.SystemVars[kSysCallDepth], 2);
@@ -308,6 +309,7 @@ TEST_F(InterpFixture, SavedStateRoundTripsAndIsClamped) {
     RestoreInterpreterState();
     EXPECT_EQ(interp.CallDepth, 2);
     EXPECT_EQ(interp.BlockDepth, 2);
+    EXPECT_EQ(script.ScriptSlots[0].position, 64) << "resumes at the record that was running";
     EXPECT_EQ(interp.CallStack[1].returnPosition, 80);
     EXPECT_EQ(interp.CallBlockDepth[2], 2);
     EXPECT_EQ(interp.BlockEnd[3], 120);

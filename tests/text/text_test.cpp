@@ -516,3 +516,20 @@ TEST(BuildGlyphTableTest, RendersJapaneseWithAnOutline) {
     EXPECT_TRUE(text.GlyphTable.empty());
     text = TextState{};
 }
+
+TEST(TextSurfaceTest, ViewsA32BitCpuImage) {
+    int image = CpuImageCreate(8, 4);
+    ASSERT_GE(image, 0);
+    TextSurface s = TextSurfaceOf(image);
+    int pitch = 0;
+    EXPECT_EQ((uint8_t*)s.Pixels, CpuImagePixels(image, &pitch));
+    EXPECT_EQ(s.Width, 8);
+    EXPECT_EQ(s.Height, 4);
+    EXPECT_EQ(s.Pitch * 4, pitch);
+    CpuImageDelete(image);
+    int palette = CpuImageCreatePal8(8, 4);
+    EXPECT_EQ(TextSurfaceOf(palette).Pixels, nullptr);
+    CpuImageDelete(palette);
+    EXPECT_EQ(TextSurfaceOf(-1).Pixels, nullptr);
+    EXPECT_EQ(TextSurfaceOf(image).Width, 0);
+}

@@ -1,0 +1,137 @@
+// akaritool compile: compiles the script sources of a folder into compiled images beside them.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/plat_sjis.h"
+#include "script/compile.h"
+#include "script/script.h"
+#include "tool.h"
+
+namespace {
+enum class Encoding { Utf8, Sjis, Auto };
+Encoding sourceEncoding = Encoding::Auto;
+int errorCount = 0;
+std::vector<std::string> sourceNames, sourcePaths; // parallel to the compiler's sources
+
+std::string PathOf(const std::string& script) {
+    for (size_t i = 0; i < sourceNames.size(); i++)
+        if (sourceNames[i] == script) return sourcePaths[i];
+    return SjisToUtf8(script);
+}
+
+void PrintDiagnostic(const std::string& path, int line, const std::string& message) {
+    if (line >= 0)
+        std::fprintf(stderr, "%s:%d: error: %s\n", path.c_str(), line + 1, message.c_str());
+    else
+        std::fprintf(stderr, "%s: error: %s\n", path.c_str(), message.c_str());
+}
+
+void OnScriptError(int kind, const std::string& script, int line, const std::string& message) {
+    if (kind != kScriptErrorCompile) return;
+    errorCount++;
+    // Lines past the source are the compiler's own "@end" line: report them at the last line.
+    if (line >= compiler.SourceLineCount && compiler.SourceLineCount > 0) line = compiler.SourceLineCount - 1;
+    PrintDiagnostic(PathOf(script), line, SjisToUtf8(message));
+}
+
+// Reads a source as Shift-JIS. UTF-8 sources are converted line by line, so that every character
+// Shift-JIS cannot hold is reported with its own line.
+bool ReadSourceText(const std::string& path, std::string& text) {
+    std::vector<unsigned char> bytes;
+    if (!ToolReadFile(path, bytes)) return false;
+    std::string raw(bytes.begin(), bytes.end());
+    bool utf8 = sourceEncoding == Encoding::Utf8 || (sourceEncoding == Encoding::Auto && IsValidUtf8(raw));
+    if (!utf8) {
+        text = raw;
+        return true;
+    }
+    if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3); // byte-order mark
+    text.clear();
+    size_t start = 0;
+    int line = 0;
+    while (start <= raw.size()) {
+        size_t end = raw.find_first_of("\r\n", start);
+        std::string piece = raw.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string sjis;
+        if (!Utf8ToSjis(piece, sjis)) {
+            errorCount++;
+            PrintDiagnostic(path, line, "character that Shift-JIS cannot hold");
+        }
+        text += sjis;
+        if (end == std::string::npos) break;
+        size_t next = end + 1;
+        if (raw[end] == '\r' && next < raw.size() && raw[next] == '\n') next++;
+        text += raw.substr(end, next - end);
+        start = next;
+        line++;
+    }
+    return true;
+}
+
+int CompileMain(const std::vector<std::string>& args) {
+    const char* usage = "compile [--force] [--encoding utf8|sjis|auto] SRC_DIR";
+    if (ToolWantsHelp(args)) {
+        std::printf("usage: akaritool %s\n"
+                    "Compiles every *.s / *.S script source in SRC_DIR into a .CMP image beside it (only\n"
+                    "out-of-date ones unless --force). Sources are UTF-8 or Shift-JIS (auto: valid UTF-8 is\n"
+                    "UTF-8). Errors print as FILE:LINE: error: MESSAGE; the exit status is 1 when any was\n"
+                    "reported, and the images that compiled are still written.\n",
+                    usage);
+        return 0;
+    }
+    bool force = false;
+    std::string dir;
+    sourceEncoding = Encoding::Auto;
+    for (size_t i = 0; i < args.size(); i++) {
+        if (args[i] == "--force")
+            force = true;
+        else if (args[i] == "--encoding" && i + 1 < args.size()) {
+            const std::string& e = args[++i];
+            if (e == "utf8")
+                sourceEncoding = Encoding::Utf8;
+            else if (e == "sjis")
+                sourceEncoding = Encoding::Sjis;
+            else if (e == "auto")
+                sourceEncoding = Encoding::Auto;
+            else
+                return ToolUsage(usage);
+        } else if (dir.empty() && args[i].compare(0, 2, "--") != 0)
+            dir = args[i];
+        else
+            return ToolUsage(usage);
+    }
+    if (dir.empty()) return ToolUsage(usage);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return ToolError("not a folder: " + dir);
+
+    sourceNames.clear();
+    sourcePaths.clear();
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file(ec) && (ext == ".s" || ext == ".S")) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        std::string stem = f.stem().string(), name;
+        if (!Utf8ToSjis(stem, name)) return ToolError("script name Shift-JIS cannot hold: " + stem);
+        sourceNames.push_back(name);
+        sourcePaths.push_back(f.string());
+    }
+    SetScriptSources(sourceNames, sourcePaths);
+    sourceNames = compiler.SourceNames; // upper-cased, as error reports name them
+    errorCount = 0;
+    SetScriptErrorObserver(OnScriptError);
+    compileSourceReader = ReadSourceText;
+    for (const std::string& name : sourceNames)
+        BuildScript(name, force ? 2 : 1);
+    compileSourceReader = nullptr;
+    SetScriptErrorObserver(nullptr);
+    return errorCount > 0 ? 1 : 0;
+}
+
+ToolCommand reg("compile", "compile script sources into .CMP images", CompileMain);
+} // namespace
