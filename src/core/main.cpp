@@ -1,9 +1,162 @@
-// Entry point. The start-up sequence and main loop land with the engine spine.
+// Main: the entry point, the start-up sequence, the main loop and the shutdown.
+//
+// Start-up runs in a fixed order because later steps read what earlier ones set: the settings
+// file decides the picture size before the platform is configured, the paths exist before the
+// system data is read, the archives are open before any script loads, the font is chosen
+// before the glyph table is loaded. A fatal condition after the window opened shows its
+// message on the blocking message screen and sets QuitRequested: the loop then runs no pass
+// and only the shutdown follows.
 #include "core/main.h"
 
-#include <cstdio>
+#include <exception>
 
-int EngineMain(int, char**) {
-    std::fprintf(stderr, "akari: the engine's start-up is not built yet\n");
-    return 1;
+#include "core/gamemain.h"
+#include "core/global.h"
+#include "core/init.h"
+#include "platform/plat_display.h"
+#include "platform/plat_file.h"
+#include "platform/plat_services.h"
+#include "platform/plat_sjis.h"
+#include "resources/file.h"
+#include "screens/system.h"
+#include "script/script.h"
+#include "script/script_step.h"
+#include "text/text.h"
+#include "debug/debug_tools.h"
+
+namespace {
+
+constexpr int64_t kMinVideoMemory = 64ll * 1024 * 1024;
+constexpr int kWindowMargin = 32; // the window's frame, kept on the desktop when it is narrow
+constexpr int kWindowIcon = 102;
+
+// The fatal start-up messages (Shift-JIS).
+// "64MB 以上の必要ビデオメモリーが必要です"
+const char kMsgVideoMemory[] =
+    "\x36\x34\x4d\x42\x20\x88\xc8\x8f\xe3\x82\xcc\x95\x4b\x97\x76\x83\x72\x83\x66\x83"
+    "\x49\x83\x81\x83\x82\x83\x8a\x81\x5b\x82\xaa\x95\x4b\x97\x76\x82\xc5\x82\xb7";
+// "ゲームデータのアーカイブを開けません。" (kv_scr.kve or kv_gra.kve missing or damaged)
+const char kMsgArchives[] = "\x83\x51\x81\x5b\x83\x80\x83\x66\x81\x5b\x83\x5e\x82\xcc\x83\x41\x81\x5b\x83\x4a"
+                            "\x83\x43\x83\x75\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+// "起動に必要なファイルがみつかりません。"
+const char kMsgNoStart[] = "\x8b\x4e\x93\xae\x82\xc9\x95\x4b\x97\x76\x82\xc8\x83\x74\x83\x40\x83\x43\x83\x8b"
+                           "\x82\xaa\x82\xdd\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+
+bool platformStarted; // PlatInit ran: the shutdown closes the platform
+
+// After a lost graphics device: every drawable image comes back from its CPU-side copy.
+void RestoreHook() {
+    // Seam: RestoreGpuImages(1) of the graphics unit.
+}
+
+// Ends start-up: the message (when there is one) on the blocking screen, then no loop pass.
+void StopStartup(const char* message) {
+    if (message) ShowBlockingMessage(message);
+    global.QuitRequested = 1;
+}
+
+// Start-up step 7: the engine's own initialisation once the platform is configured.
+void InitEngine() {
+    if (!PlatInit()) {
+        PlatErrorBox("akari", "the game window cannot be opened");
+        global.QuitRequested = 1;
+        return;
+    }
+    platformStarted = true;
+    SetUpPaths(); // also the temporary folder (a failed save folder only makes saving fail)
+    // Seam: load the system data; a stored display mode other than the default is cleared and
+    // switched to here.
+    int64_t video = PlatVideoMemory();
+    if (video >= 0 && video < kMinVideoMemory) return StopStartup(kMsgVideoMemory);
+    // Seam: SoundInit() of the sound unit.
+    if (OpenArchives(settings.MediaPath)) return StopStartup(kMsgArchives);
+    if (OpenScript("_start", 0)) return StopStartup(kMsgNoStart);
+    ResetInterpreter();
+    interp.Calls.TickMs = PlatTickMs; // the clock of the interpreter's 10 ms time slice
+    TextInit();
+    // Seam: every image, sprite and window handle slot to none (graphics unit).
+    // Seam: message window initialisation.
+    ChooseFont();
+    LoadGlyphCache(); // no table leaves the text invisible; start-up goes on
+    // Seam: the gallery list "_VIEW".
+    // Seam: clear the image cache and the upload state.
+    global.GameMode = 1;
+    ResetVariables();
+    DebugToolsInit();
+    // Seam: the set lists "_sprset" and "_bgset" through slot 1 into the sprite and background
+    // set names (a missing list leaves its set empty).
+}
+
+} // namespace
+
+double WindowScaleForDesktop(int desktopWidth, int gameWidth) {
+    if (desktopWidth >= gameWidth + kWindowMargin) return 1.0;
+    return double(desktopWidth) / double(gameWidth + kWindowMargin);
+}
+
+bool EngineStartup() {
+    PlatDesktopSize(&global.DesktopWidth, &global.DesktopHeight);
+    if (LoadSettings()) return false;
+
+    PlatArchiveExtSet("KVE");
+    PlatDisplayModeSet(global.DisplayWidth, global.DisplayHeight, 32, 60);
+    PlatDrawTargetSet(kDrawTargetBack);
+    PlatWindowResizableSet(1, 1);
+    PlatVSyncSet(1);
+    PlatMenuAlwaysShownSet(0);
+    PlatWindowIconSet(kWindowIcon);
+
+    int desktopWidth = 0, desktopHeight = 0;
+    PlatDesktopSize(&desktopWidth, &desktopHeight);
+    global.WindowScale = WindowScaleForDesktop(desktopWidth, global.GameWidth);
+    if (global.WindowScale != 1.0) PlatWindowScaleSet(global.WindowScale, -1.0);
+
+    PlatWindowedSet(1);
+    PlatRunWhenInactiveSet(1);
+    PlatWindowTitleSet(settings.WindowTitle);
+    // Seam: build the window menu with its full item set (system unit).
+
+    InitEngine();
+    PlatRestoreHookSet(RestoreHook);
+    return true;
+}
+
+bool EngineFramePass(int passMs) {
+    if (global.QuitRequested) return false;
+    global.FrameStartMs = PlatTickMs();
+    RunFrame();
+    if (passMs > 0) PlatHeadlessAdvanceMs(passMs);
+    if (PlatPumpMessages() == -1) return false; // the window is closing: no present
+    // The tick has 31 bits; the mask keeps a pass across its wrap a short one.
+    int elapsed = (PlatTickMs() - global.FrameStartMs) & 0x7FFFFFFF;
+    global.FrameLag = FrameLagFromElapsed(elapsed);
+    PlatPresent();
+    return true;
+}
+
+void EngineShutdown() {
+    // Seam: write the system data (the global save file, no numbered slot).
+    if (platformStarted) PlatShutdown();
+    platformStarted = false;
+}
+
+int EngineMain(int argc, char** argv) {
+    try {
+        if (argc > 1) {
+            std::string folder;
+            bool converted = Utf8ToSjis(argv[1], folder);
+            if (!converted || !PlatCurrentDirSet(folder)) {
+                PlatErrorBox("akari", "cannot enter the game folder " + folder);
+                return 1;
+            }
+        }
+        if (!EngineStartup()) return 0; // no settings file: a silent exit, no window
+        while (EngineFramePass()) {}
+        EngineShutdown();
+    } catch (const std::exception& e) {
+        PlatErrorBox("akari", e.what());
+    } catch (...) {
+        PlatErrorBox("akari", "");
+    }
+    return 0;
 }

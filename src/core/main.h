@@ -18,9 +18,14 @@ bool EngineStartup();
 
 // One main-loop pass: tick, RunFrame, message pump, frame lag, present. Returns false (and
 // presents nothing) when the loop must end: QuitRequested was set before the pass, or the
-// window is closing.
-bool EngineFramePass();
+// window is closing. passMs (headless runs only, the headless player's `lag`) moves the manual
+// clock on by that much while the pass runs, as a slow pass would.
+bool EngineFramePass(int passMs = 0);
 
 // The shutdown after the loop: writes the system data and closes the platform. Only after a
 // start-up that returned true.
 void EngineShutdown();
+
+// Start-up: the window's stretch factor for a desktop of that width: 1.0 when the game picture
+// and a 32-pixel frame fit, else desktopWidth ÷ (gameWidth + 32).
+double WindowScaleForDesktop(int desktopWidth, int gameWidth);

@@ -247,7 +247,7 @@ void PlatScreenClear();
 // The back buffer's pixels (rows of *pitch pixels, top row first), for screenshots and tests.
 // nullptr before PlatInit.
 const uint32_t* PlatBackBuffer(int* width, int* height, int* pitch);
-// Reads what the window shows after the last PlatPresent, menu bar included, as rows of
+// Reads what the window shows (the current back buffer and menu, drawn as PlatPresent does), as rows of
 // width pixels (0xAARRGGBB). False when headless or the renderer cannot read back.
 bool PlatWindowRead(std::vector<uint32_t>& pixels, int* width, int* height);
 

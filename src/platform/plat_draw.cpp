@@ -232,6 +232,8 @@ int GpuRuleFromCpu(int cpuImage) {
     return h;
 }
 
+constexpr int64_t kMaxBitmapPixels = 4096 * 4096; // largest BMP loaded (64 MiB of pixels)
+
 int GpuImageLoadMemory(const void* data, size_t size) {
     // A BMP's header states its size; check it before SDL allocates anything.
     const uint8_t* b = static_cast<const uint8_t*>(data);
@@ -247,6 +249,9 @@ int GpuImageLoadMemory(const void* data, size_t size) {
     }
     if (h < 0) h = -h;
     if (!SizeOk((int)std::min<int64_t>(w, INT32_MAX), (int)std::min<int64_t>(h, INT32_MAX))) return -1;
+    // Even run-length packing needs about a byte per 128 pixels: a header that claims more
+    // pixels than that, or more than kMaxBitmapPixels, is refused before anything is allocated.
+    if (w * h > kMaxBitmapPixels || w * h > (int64_t)size * 128) return -1;
     SDL_RWops* rw = SDL_RWFromConstMem(data, (int)std::min<size_t>(size, INT32_MAX));
     if (!rw) return -1;
     SDL_Surface* loaded = SDL_LoadBMP_RW(rw, 1);

@@ -191,6 +191,12 @@ bool PlatInit() {
     d.EventHead = d.EventCount = 0;
     d.PendingKeyHead = d.PendingKeyCount = 0;
     d.Active = true;
+    std::memset(d.Keys, 0, sizeof d.Keys);
+    d.Buttons = d.Wheel = 0;
+    d.PointerWinX = d.PointerWinY = 0;
+    d.Composition.clear();
+    d.HeadlessCandidates.clear();
+    d.MenuOpen = d.MenuHover = -1;
     PlatBackBufferResize();
     if (d.Headless) {
         d.HeadlessClockMs = 0;
@@ -243,7 +249,8 @@ void PlatShutdown() {
     if (d.Window) SDL_DestroyWindow(d.Window);
     d.Renderer = nullptr;
     d.Window = nullptr;
-    if (!d.Headless && SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // SDL's video subsystem stays up until the process ends: quitting it unloads the window
+    // system's libraries, and a later PlatInit (tests) opens a new window on it directly.
     std::vector<uint32_t>().swap(d.BackBuffer);
     d.Initialised = false;
 }
@@ -470,15 +477,10 @@ static void MenuLayerUpload() {
     d.MenuDirty = false;
 }
 
-void PlatPresent() {
+// Draws the window's whole picture into the renderer: the stretched back buffer and the menu.
+static bool RenderFrame() {
     PlatDisplayState& d = platDisplay;
-    if (!d.Initialised) return;
-    if (d.Headless) {
-        d.HeadlessClockMs += d.HeadlessFrameMs;
-        PlatAudioAdvanceMs(d.HeadlessFrameMs);
-        return;
-    }
-    if (!d.Renderer || !PictureTextureEnsure()) return;
+    if (!d.Renderer || !PictureTextureEnsure()) return false;
     SDL_UpdateTexture(d.Texture, nullptr, d.BackBuffer.data(), d.DisplayWidth * 4);
     SDL_SetRenderDrawColor(d.Renderer, 0, 0, 0, 255);
     SDL_RenderClear(d.Renderer);
@@ -490,6 +492,18 @@ void PlatPresent() {
         MenuLayerUpload();
         if (d.MenuTexture) SDL_RenderCopy(d.Renderer, d.MenuTexture, nullptr, nullptr);
     }
+    return true;
+}
+
+void PlatPresent() {
+    PlatDisplayState& d = platDisplay;
+    if (!d.Initialised) return;
+    if (d.Headless) {
+        d.HeadlessClockMs += d.HeadlessFrameMs;
+        PlatAudioAdvanceMs(d.HeadlessFrameMs);
+        return;
+    }
+    if (!RenderFrame()) return;
     if (d.VSync && !d.HasVSync) {
         // No vertical-blank wait from the renderer: keep to 60 frames a second ourselves.
         const uint64_t frame = 1000000000ull / 60;
@@ -504,7 +518,8 @@ void PlatPresent() {
 
 bool PlatWindowRead(std::vector<uint32_t>& pixels, int* width, int* height) {
     PlatDisplayState& d = platDisplay;
-    if (!d.Renderer) return false;
+    // Read the frame just drawn, before a present: what a swapped buffer holds is undefined.
+    if (!RenderFrame()) return false;
     int w, h;
     if (SDL_GetRendererOutputSize(d.Renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
     pixels.assign((size_t)w * h, 0);

@@ -1,0 +1,104 @@
+// Gamemain: the per-frame driver and the services that close screens and rebuild the screen side.
+#include "core/gamemain.h"
+
+#include "core/global.h"
+#include "platform/plat_display.h"
+#include "script/script.h"
+#include "script/script_step.h"
+#include "text/text.h"
+
+int FrameLagFromElapsed(int elapsedMs) {
+    if (elapsedMs < kFrameMs) return 0;
+    int lag = elapsedMs / kFrameMs;
+    return lag > kMaxFrameLag ? 0 : lag;
+}
+
+int TimedWaitAfterFrame(int waitMs, int frameLag) {
+    int left = waitMs - (kFrameMs + kFrameMs * frameLag);
+    return left < 0 ? 0 : left;
+}
+
+namespace {
+
+// The page turn of a click, auto mode or skip: the text unit's next page.
+void TurnPage() {
+    NextPage();
+}
+
+// Story mode's share of the frame: skip, the script slice or the auto-mode countdown, then the
+// reveal of the page text.
+void StoryStep() {
+    if (global.SkipHeld) {
+        if (global.ClickWait == 1) {
+            TurnPage();
+            global.ClickWait = 0;
+        } else if (global.ClickWait == 2) {
+            global.ClickWait = 0;
+        }
+    }
+    if (global.ClickWait == 0) {
+        RunScriptSlice(); // steps until one yields, an effect starts or the frame is 10 ms old
+    } else if (global.ClickWait == 1 && global.AutoMode && global.AutoCountdown > 0) {
+        global.AutoCountdown--;
+        // Seam: a voice clip still playing holds the countdown at 1 (VoicePlaying of the sound unit).
+        if (global.AutoCountdown == 0) {
+            global.ClickWait = 0;
+            TurnPage();
+        }
+    }
+    TextStep();
+}
+
+} // namespace
+
+void RunFrame() {
+    // Seam: input routing; when it consumed the frame, go straight to the composition.
+    // Seam: SoundFrame() of the sound unit (fades, ducking, the music stream's refill).
+    if (global.WaitMs != 0) {
+        global.WaitMs = TimedWaitAfterFrame(global.WaitMs, global.FrameLag);
+    } else if (global.EffectBusy == 0 && global.DialogKind == 0) {
+        if (global.SystemScreen == 0 && global.PreviousSystemScreen != 0) {
+            // Seam: RefreshQuickButtons() of the message window.
+        }
+        global.PreviousSystemScreen = global.SystemScreen;
+        switch (global.SystemScreen) {
+        case 2:
+            // Seam: the backlog's per-frame step.
+            break;
+        case 0:
+        case 7:
+            if (global.GameMode == 1) StoryStep();
+            break;
+        default: break; // 1, 3, 4, 5 act on input only
+        }
+    }
+    // Seam: ComposeFrame() of the composition unit.
+}
+
+void ReturnToStory() {
+    switch (global.SystemScreen) {
+    case 1: global.SystemScreen = 0; break;
+    case 2: // Seam: close the backlog.
+    case 3: // Seam: close the page-back view.
+    case 4: // Seam: close the settings screen.
+    case 5: // Seam: close the save/load screen.
+    default: break;
+    }
+    script.SystemVars[kSysImageTint] = 0;
+    // Seam: a running recollection (system variable 1 = 2) leaves the gallery viewer
+    // (LeaveViewer) and system variable 1 becomes 0.
+    if (global.GameMode >= 2 && global.GameMode <= 5) {
+        // Seam: close the choice, click map, title-specific screen or gallery.
+        global.GameMode = 1;
+    }
+    global.ClickWait = 0;
+    TurnPage();
+}
+
+void RebuildScreenState(bool full) {
+    if (full) {
+        CpuImageDeleteAll();
+        // Seam: re-initialise the message window, lay out the debug panes, reload the screen mask.
+    }
+    // Seam: clear the image cache and re-create every drawable image (graphics unit).
+}

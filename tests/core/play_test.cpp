@@ -1,0 +1,149 @@
+// The headless player end to end: the fixture game tests/games/hello built by akaritool build
+// and run by akaritool play with scripted input; checks read the state lines.
+#include "png_io.h"
+#include "spine_fixture.h"
+
+#include <sstream>
+
+using namespace spine;
+
+namespace {
+
+class PlayTest : public SpineDirTest {
+  protected:
+    fs::path game;
+    void SetUp() override {
+        SpineDirTest::SetUp();
+        game = dir / "hello";
+        std::string err;
+        ASSERT_EQ(
+            Tool("build " + (fs::path(AKARI_SOURCE_DIR) / "tests/games/hello").string() + " " + game.string(),
+                 nullptr, &err),
+            0)
+            << err;
+    }
+    // Runs the input; returns the state lines.
+    std::vector<std::string> Play(const std::string& input, int expectCode = 0, std::string* err = nullptr) {
+        WriteText("in.txt", input);
+        std::string out, e;
+        EXPECT_EQ(Tool("play " + game.string() + " --input in.txt --out shots --registry reg.ini", &out, &e),
+                  expectCode)
+            << e;
+        if (err) *err = e;
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        std::string l;
+        while (std::getline(in, l))
+            lines.push_back(l);
+        return lines;
+    }
+};
+
+// The value of a field in a state line, as written ("7", "true", "\"_START\"").
+std::string Field(const std::string& line, const std::string& name) {
+    size_t at = line.find("\"" + name + "\":");
+    if (at == std::string::npos) return "<none>";
+    at += name.size() + 3;
+    size_t end = at;
+    int depth = 0;
+    bool quoted = false;
+    for (; end < line.size(); end++) {
+        char c = line[end];
+        if (quoted) {
+            if (c == '\\')
+                end++;
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"')
+            quoted = true;
+        else if (c == '[' || c == '{')
+            depth++;
+        else if ((c == ']' || c == '}') && depth > 0)
+            depth--;
+        else if ((c == ',' || c == '}') && depth == 0)
+            break;
+    }
+    return line.substr(at, end - at);
+}
+
+TEST_F(PlayTest, StoryRunsWithTimedWaitsLagAndQuit) {
+    std::vector<std::string> s = Play("watch V1 V2\n"
+                                      "state\n"
+                                      "frames 1\nstate\n" // SLEEP 100 starts
+                                      "frames 6\nstate\n" // 4 ms left
+                                      "frames 1\nstate\n" // done; the script has not run yet
+                                      "frames 1\nstate\n" // the eighth frame runs it
+                                      "idle\nstate\n"     // page shown, click wait
+                                      "shot page.png\n"
+                                      "quit\n");
+    ASSERT_EQ(s.size(), 7u);
+    EXPECT_EQ(Field(s[0], "script"), "\"_START\"");
+    EXPECT_EQ(Field(s[0], "frame"), "0");
+    EXPECT_EQ(Field(s[1], "WaitMs"), "100");
+    EXPECT_EQ(Field(s[1], "vars"), "{\"V1\":7,\"V2\":0}");
+    EXPECT_EQ(Field(s[2], "WaitMs"), "4");
+    EXPECT_EQ(Field(s[3], "WaitMs"), "0");
+    EXPECT_EQ(Field(s[3], "vars"), "{\"V1\":7,\"V2\":0}");
+    EXPECT_EQ(Field(s[4], "vars"), "{\"V1\":7,\"V2\":8}");
+    EXPECT_EQ(Field(s[4], "tick"), "144"); // 16 ms a frame
+    EXPECT_EQ(Field(s[5], "ClickWait"), "1");
+    EXPECT_EQ(Field(s[5], "PageLines"), "[\"こんにちは、世界。\"]");
+    EXPECT_EQ(Field(s[5], "quit"), "false");
+    EXPECT_EQ(Field(s[6], "quit"), "true");
+    EXPECT_EQ(Field(s[6], "tick"), Field(s[5], "tick")); // closing presents nothing
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    std::string error;
+    ASSERT_TRUE(PngReadFile((dir / "shots/page.png").string(), w, h, px, error)) << error;
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+
+    // One lagged frame each pass: the same wait takes four frames.
+    s = Play("watch V2\nlag 16\nlag 16\nstate\nlag 16\nlag 16\nstate\nlag 16\nstate\nframes 1\nstate\n");
+    ASSERT_EQ(s.size(), 5u);
+    EXPECT_EQ(Field(s[0], "WaitMs"), "68");
+    EXPECT_EQ(Field(s[1], "WaitMs"), "4");
+    EXPECT_EQ(Field(s[2], "WaitMs"), "0");
+    EXPECT_EQ(Field(s[2], "vars"), "{\"V2\":0}");
+    EXPECT_EQ(Field(s[3], "vars"), "{\"V2\":8}");
+    // 144 ms or more: no catch-up at all.
+    s = Play("lag 144\nframes 1\nstate\n");
+    EXPECT_EQ(Field(s[0], "WaitMs"), "84");
+}
+
+TEST_F(PlayTest, BadInputAndBrokenGames) {
+    std::string err;
+    std::vector<std::string> s = Play("frames x\nwatch Z9\nbogus\nstate\n", 1, &err);
+    for (const char* line : {"in.txt:1: ", "in.txt:2: ", "in.txt:3: "})
+        EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
+    EXPECT_EQ(s.size(), 2u); // the state command and the final line
+
+    fs::remove(game / "kv_scr.kve");
+    s = Play("frames 5\n", 0, &err);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(Field(s[0], "quit"), "true");
+    EXPECT_EQ(Field(s[0], "frame"), "0");
+    EXPECT_NE(err.find("ゲームデータのアーカイブを開けません。"), std::string::npos) << err;
+
+    fs::remove(game / "_CONFIG.KVE");
+    EXPECT_EQ(Tool("play " + game.string()), 1);
+}
+
+// The engine itself: a folder without a settings file is a silent exit with no window.
+TEST_F(PlayTest, EngineExitsSilentlyWithoutSettings) {
+    fs::create_directories(dir / "empty");
+    // (a private runtime folder keeps the display libraries' own warnings out of the output)
+    fs::create_directories(dir / "runtime");
+    fs::permissions(dir / "runtime", fs::perms::owner_all);
+    std::string command = "XDG_RUNTIME_DIR=" + (dir / "runtime").string() + " " + std::string(AKARI_PATH) +
+                          " " + (dir / "empty").string() + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[256];
+    size_t n = fread(buf, 1, sizeof buf, p);
+    int status = pclose(p);
+    EXPECT_EQ(n, 0u);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// A real SDL window under a private Xvfb server: open it through the platform, draw, present
+// and read back what the window shows (menu strip above the stretched picture), then map the
+// pointer. Skipped when Xvfb is not installed.
+#include "platform/plat_display.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+// The session bus library SDL opens for the input method keeps a buffer for the process's
+// life; the leak checker would report it at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+class XvfbWindow : public ::testing::Test {
+  protected:
+    pid_t server = -1;
+
+    void SetUp() override {
+        const char* xvfb = "/usr/bin/Xvfb";
+        if (!Exists(xvfb)) GTEST_SKIP() << "Xvfb is not installed";
+        int display = -1;
+        for (int n = 90 + getpid() % 50; n < 400; n++)
+            if (!Exists("/tmp/.X" + std::to_string(n) + "-lock") &&
+                !Exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+                display = n;
+                break;
+            }
+        ASSERT_GE(display, 0);
+        std::string name = ":" + std::to_string(display);
+        const char* argv[] = {xvfb, name.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        int rc = posix_spawn(&server, xvfb, &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(rc, 0);
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+        for (int i = 0; i < 100 && !Exists(socket); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(Exists(socket)) << "Xvfb did not start";
+        setenv("DISPLAY", name.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    void TearDown() override {
+        PlatShutdown();
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+};
+
+// Pumps until the predicate holds (window systems deliver asynchronously).
+template <class F> bool PumpUntil(F f) {
+    for (int i = 0; i < 100; i++) {
+        PlatPumpMessages();
+        if (f()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST_F(XvfbWindow, OpensDrawsPresentsAndReadsBack) {
+    PlatHeadlessSet(false);
+    ASSERT_TRUE(PlatDisplayModeSet(64, 48, 32, 60));
+    PlatWindowedSet(1);
+    PlatWindowScaleSet(1.0, -1.0);
+    PlatWindowTitleSet("\x83\x65\x83\x58\x83\x67"); // "テスト"
+    PlatMenuReset();
+    ASSERT_TRUE(PlatMenuAdd("", "\x83\x5A\x81\x5B\x83\x75")); // "セーブ"
+    ASSERT_TRUE(PlatInit());
+    ASSERT_NE(PlatMainWindow(), nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(static_cast<SDL_Window*>(PlatMainWindow())),
+                 "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88");
+    PlatBlendSet(kPlatBlendAlpha, 255);
+    PlatBoxDraw(0, 0, 64, 48, 0x3366CC, 1);
+    PlatBoxDraw(10, 10, 20, 20, 0xFF0000, 1);
+    PlatPresent();
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(PlatWindowRead(px, &w, &h));
+    ASSERT_EQ(w, 64);
+    ASSERT_EQ(h, 48 + kMenuBarHeight);
+    EXPECT_EQ(px[(size_t)kMenuBarHeight * w] | 0xFF000000u, 0xFF3366CCu);
+    EXPECT_EQ(px[(size_t)(kMenuBarHeight + 15) * w + 15] | 0xFF000000u, 0xFFFF0000u);
+    EXPECT_NE(px[(size_t)5 * w + 63] | 0xFF000000u, 0xFF3366CCu)
+        << "the menu strip is drawn above the picture";
+    // Twice the size: the picture is stretched below the strip.
+    PlatWindowScaleSet(2.0, -1.0);
+    PumpUntil([] {
+        int cw, ch;
+        SDL_GetWindowSize(static_cast<SDL_Window*>(PlatMainWindow()), &cw, &ch);
+        return cw == 128;
+    });
+    PlatPresent();
+    ASSERT_TRUE(PlatWindowRead(px, &w, &h));
+    ASSERT_EQ(w, 128);
+    ASSERT_EQ(h, 96 + kMenuBarHeight);
+    EXPECT_EQ(px[(size_t)(kMenuBarHeight + 31) * w + 31] | 0xFF000000u, 0xFFFF0000u);
+    EXPECT_EQ(PlatWindowScaleGet(), 2.0);
+    // The pointer reads in back-buffer pixels.
+    SDL_WarpMouseInWindow(static_cast<SDL_Window*>(PlatMainWindow()), 40, kMenuBarHeight + 30);
+    int mx = 0, my = 0;
+    EXPECT_TRUE(PumpUntil([&] {
+        PlatMousePos(&mx, &my);
+        return mx == 20 && my == 15;
+    })) << mx
+        << "," << my;
+}
+
+} // namespace

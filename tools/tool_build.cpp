@@ -1,0 +1,381 @@
+// akaritool build SRC_DIR OUT_DIR: a playable game folder from a source tree.
+//
+//   config.ini    → _CONFIG.KVE              (config build)
+//   scripts/*.s   → kv_scr.kve               (compiled; read-flag bases in name order)
+//   images/*.png  → kv_gra.kve               (encoded pictures)
+//   files/*       → copied as they are
+//   _FONTSET.KVE    the glyph table the settings file asks for
+//
+// A generator program (--generator PROG, or an executable SRC_DIR/generate) runs first with
+// one argument, OUT_DIR/.gen, and writes sources there in the same layout; SRC_DIR's own files
+// win over generated ones of the same name. A rebuild redoes only what changed: every output
+// is remade only when one of its inputs is newer than it or its input list changed; encoded
+// pictures are cached one by one in OUT_DIR/.build.
+#include "png_io.h"
+#include "tool.h"
+#include "tool_config.h"
+
+#include "core/init.h"
+#include "platform/plat_sjis.h"
+#include "resources/file.h"
+#include "resources/sub.h"
+#include "script/commands.h"
+#include "script/compile.h"
+#include "script/script.h"
+#include "text/text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kUsage[] = "build [--generator PROG] [--force] SRC_DIR OUT_DIR";
+
+struct Build {
+    fs::path src, out, gen, cache;
+    bool force = false;
+    int failures = 0;
+    int remade = 0, upToDate = 0;
+};
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = (char)std::tolower((unsigned char)c);
+    return s;
+}
+
+// Files of one source folder (SRC_DIR's and the generated one's), by file name; the source
+// tree's own file wins over a generated one of the same name.
+std::map<std::string, fs::path> Sources(const Build& b, const char* folder,
+                                        const std::vector<std::string>& exts) {
+    std::map<std::string, fs::path> files;
+    for (const fs::path& root : {b.gen, b.src}) {
+        std::error_code ec;
+        fs::path dir = root / folder;
+        if (!fs::is_directory(dir, ec)) continue;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+            if (!e.is_regular_file()) continue;
+            std::string ext = Lower(e.path().extension().string());
+            if (!exts.empty() && std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
+            files[e.path().filename().string()] = e.path();
+        }
+    }
+    return files;
+}
+
+// True when target is missing or older than any input.
+bool OutOfDate(const fs::path& target, const std::vector<fs::path>& inputs) {
+    std::error_code ec;
+    if (!fs::exists(target, ec)) return true;
+    fs::file_time_type t = fs::last_write_time(target, ec);
+    for (const fs::path& in : inputs)
+        if (fs::last_write_time(in, ec) > t) return true;
+    return false;
+}
+
+// The input list of an output, remembered in the cache: a file added or removed remakes it.
+bool ListChanged(const Build& b, const std::string& name, const std::vector<fs::path>& inputs) {
+    std::string list;
+    for (const fs::path& p : inputs)
+        list += p.string() + "\n";
+    std::vector<unsigned char> old;
+    fs::path file = b.cache / (name + ".list");
+    bool same = ToolReadFile(file.string(), old) && std::string(old.begin(), old.end()) == list;
+    if (!same) ToolWriteFile(file.string(), list.data(), list.size());
+    return !same;
+}
+
+bool RunGenerator(Build& b, const std::string& program) {
+    std::string genDir = b.gen.string();
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(genDir.c_str()), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        b.failures += ToolError("cannot start the generator " + program);
+        return false;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        b.failures += ToolError("the generator " + program + " failed");
+        return false;
+    }
+    return true;
+}
+
+void BuildConfig(Build& b) {
+    fs::path ini = b.src / "config.ini";
+    if (!fs::exists(ini)) ini = b.gen / "config.ini";
+    if (!fs::exists(ini)) {
+        b.failures += ToolError((b.src / "config.ini").string() + " is missing");
+        return;
+    }
+    fs::path target = b.out / "_CONFIG.KVE";
+    if (!b.force && !OutOfDate(target, {ini})) {
+        b.upToDate++;
+        return;
+    }
+    std::vector<unsigned char> text;
+    if (!ToolReadFile(ini.string(), text)) {
+        b.failures += ToolError("cannot read " + ini.string());
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    std::vector<std::string> errors;
+    if (!ConfigBuild(std::string(text.begin(), text.end()), ini.string(), bytes, errors)) {
+        for (const std::string& e : errors)
+            ToolError(e);
+        b.failures += (int)errors.size();
+        return;
+    }
+    if (!ToolWriteFile(target.string(), bytes.data(), bytes.size()))
+        b.failures += ToolError("cannot write " + target.string());
+    b.remade++;
+}
+
+// Source files read by the compiler: UTF-8 (converted) or, when not valid UTF-8, Shift-JIS.
+std::map<std::string, std::string>* sourceErrors;
+bool ReadSourceAuto(const std::string& path, std::string& text) {
+    std::vector<unsigned char> bytes;
+    if (!ToolReadFile(path, bytes)) return false;
+    std::string raw(bytes.begin(), bytes.end());
+    if (!IsValidUtf8(raw)) {
+        text = raw;
+        return true;
+    }
+    size_t bad = 0;
+    if (!Utf8ToSjis(raw, text, &bad)) {
+        int line = 1 + (int)std::count(raw.begin(), raw.begin() + bad, '\n');
+        (*sourceErrors)[path] +=
+            path + ":" + std::to_string(line) + ": error: a character with no Shift-JIS form\n";
+    }
+    return true;
+}
+
+std::map<std::string, std::string> scriptPaths; // upper-cased script name → source path
+int compileErrors;
+void CompileErrorLine(int, const std::string& script, int line, const std::string& message) {
+    auto it = scriptPaths.find(script);
+    std::string file = it == scriptPaths.end() ? SjisToUtf8(script) : it->second;
+    std::fprintf(stderr, "%s:%d: error: %s\n", file.c_str(), line + 1, SjisToUtf8(message).c_str());
+    compileErrors++;
+}
+
+void BuildScripts(Build& b) {
+    std::map<std::string, fs::path> files = Sources(b, "scripts", {".s"});
+    if (files.empty()) return;
+    std::vector<std::string> names, paths;
+    std::vector<fs::path> inputs;
+    for (auto& [file, path] : files) {
+        std::string utf8 = path.stem().string(), sjis;
+        if (!Utf8ToSjis(utf8, sjis)) {
+            b.failures += ToolError(path.string() + ": the name has no Shift-JIS form");
+            continue;
+        }
+        names.push_back(SjisUpper(sjis));
+        paths.push_back(path.string());
+        inputs.push_back(path);
+    }
+    fs::path target = b.out / "kv_scr.kve";
+    if (!ListChanged(b, "scripts", inputs) && !b.force && !OutOfDate(target, inputs)) {
+        b.upToDate++;
+        return;
+    }
+    std::map<std::string, std::string> badText;
+    sourceErrors = &badText;
+    compileSourceReader = ReadSourceAuto;
+    scriptPaths.clear();
+    for (size_t i = 0; i < names.size(); i++)
+        scriptPaths[names[i]] = paths[i];
+    compileErrors = 0;
+    SetScriptErrorObserver(CompileErrorLine);
+    SetScriptSources(names, paths);
+
+    // Entries in name order; the read-flag bases are the running sum of the source lines.
+    std::vector<size_t> order(names.size());
+    for (size_t i = 0; i < order.size(); i++)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return names[x] < names[y]; });
+    std::vector<ArchiveWriteEntry> entries;
+    int32_t readBase = 0;
+    for (size_t i : order) {
+        if (CompileScript(names[i])) {
+            if (compileErrors == 0) CompileErrorLine(kScriptErrorCompile, names[i], -1, "cannot be compiled");
+            continue;
+        }
+        std::vector<uint8_t> image = CompiledImage();
+        entries.push_back({names[i], image, readBase});
+        readBase += compiler.SourceLineCount;
+    }
+    SetScriptErrorObserver(nullptr);
+    compileSourceReader = nullptr;
+    for (auto& [path, lines] : badText) {
+        std::fputs(lines.c_str(), stderr);
+        compileErrors++;
+    }
+    if (compileErrors) {
+        b.failures += compileErrors;
+        fs::remove(b.cache / "scripts.list"); // try again next time
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ArchiveWrite(kArchiveKindScript, entries, bytes) ||
+        !ToolWriteFile(target.string(), bytes.data(), bytes.size())) {
+        b.failures += ToolError("cannot write " + target.string());
+        return;
+    }
+    b.remade++;
+}
+
+void BuildImages(Build& b) {
+    std::map<std::string, fs::path> files = Sources(b, "images", {".png"});
+    if (files.empty()) return;
+    fs::create_directories(b.cache / "images");
+    std::vector<fs::path> inputs, encoded;
+    std::vector<std::string> names;
+    bool any = false;
+    for (auto& [file, path] : files) {
+        std::string sjis;
+        if (!Utf8ToSjis(path.stem().string(), sjis) || sjis.empty() ||
+            sjis.size() >= size_t(kArchiveEntryNameSize)) {
+            b.failures += ToolError(path.string() + ": picture names are 1 to 31 Shift-JIS bytes");
+            continue;
+        }
+        fs::path pic = b.cache / "images" / (path.stem().string() + ".pic");
+        inputs.push_back(path);
+        encoded.push_back(pic);
+        names.push_back(SjisUpper(sjis));
+        if (!b.force && !OutOfDate(pic, {path})) continue;
+        int w = 0, h = 0;
+        std::vector<uint8_t> pixels, entry;
+        std::string error;
+        if (!PngReadFile(path.string(), w, h, pixels, error) || w > 65535 || h > 65535 ||
+            !PictureEncode(pixels.data(), w, h, w * 4, -1, entry)) {
+            b.failures += ToolError(path.string() + ": cannot encode" + (error.empty() ? "" : ": " + error));
+            continue;
+        }
+        if (!ToolWriteFile(pic.string(), entry.data(), entry.size())) {
+            b.failures += ToolError("cannot write " + pic.string());
+            continue;
+        }
+        any = true;
+        b.remade++;
+    }
+    if (b.failures) return;
+    fs::path target = b.out / "kv_gra.kve";
+    if (!ListChanged(b, "images", inputs) && !any && !OutOfDate(target, encoded)) {
+        b.upToDate++;
+        return;
+    }
+    std::vector<ArchiveWriteEntry> entries;
+    for (size_t i = 0; i < names.size(); i++) {
+        ArchiveWriteEntry e{names[i], {}, -1};
+        if (!ToolReadFile(encoded[i].string(), e.data)) {
+            b.failures += ToolError("cannot read " + encoded[i].string());
+            return;
+        }
+        entries.push_back(std::move(e));
+    }
+    std::vector<uint8_t> bytes;
+    if (!ArchiveWrite(kArchiveKindGraphic, entries, bytes) ||
+        !ToolWriteFile(target.string(), bytes.data(), bytes.size()))
+        b.failures += ToolError("cannot write " + target.string());
+}
+
+void CopyFiles(Build& b) {
+    for (auto& [file, path] : Sources(b, "files", {})) {
+        fs::path target = b.out / file;
+        if (!b.force && !OutOfDate(target, {path})) continue;
+        std::error_code ec;
+        fs::copy_file(path, target, fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            b.failures += ToolError("cannot copy " + path.string() + ": " + ec.message());
+        else
+            b.remade++;
+    }
+}
+
+// The glyph table for the settings file's font, so that start-up loads it instead of rendering.
+void BuildFontset(Build& b) {
+    fs::path config = b.out / "_CONFIG.KVE", target = b.out / "_FONTSET.KVE";
+    if (!b.force && !OutOfDate(target, {config})) {
+        b.upToDate++;
+        return;
+    }
+    std::vector<unsigned char> bytes;
+    if (!ToolReadFile(config.string(), bytes)) return;
+    if (!DecodeSettings(bytes.data(), bytes.size())) {
+        b.failures +=
+            ToolError(config.string() + ": the game size is 0 or above 8192; the engine refuses it");
+        return;
+    }
+    ChooseFont();
+    if (!BuildGlyphTable(settings.FontFace, settings.FontSizeBase)) {
+        b.failures += ToolError("cannot render the glyph table (font size base " +
+                                std::to_string(settings.FontSizeBase) + ", no font or a cell above " +
+                                std::to_string(kGlyphCellMax) + ")");
+        return;
+    }
+    WriteFontsetHeader(text.GlyphTable, settings.FontFace, settings.GlyphCell);
+    if (!ToolWriteFile(target.string(), text.GlyphTable.data(), text.GlyphTable.size()))
+        b.failures += ToolError("cannot write " + target.string());
+    b.remade++;
+}
+
+int Main(const std::vector<std::string>& args) {
+    if (ToolWantsHelp(args)) {
+        std::printf(
+            "usage: akaritool %s\n"
+            "  builds a game folder: config.ini, scripts/*.s, images/*.png, files/*, and _FONTSET.KVE;\n"
+            "  a generator (--generator PROG or an executable SRC_DIR/generate) runs first with\n"
+            "  OUT_DIR/.gen as its argument; --force remakes everything\n",
+            kUsage);
+        return 0;
+    }
+    Build b;
+    std::string generator;
+    std::vector<std::string> dirs;
+    for (size_t i = 0; i < args.size(); i++) {
+        if (args[i] == "--generator" && i + 1 < args.size())
+            generator = args[++i];
+        else if (args[i] == "--force")
+            b.force = true;
+        else if (!args[i].empty() && args[i][0] == '-')
+            return ToolUsage(kUsage);
+        else
+            dirs.push_back(args[i]);
+    }
+    if (dirs.size() != 2) return ToolUsage(kUsage);
+    b.src = dirs[0];
+    b.out = dirs[1];
+    if (!fs::is_directory(b.src)) return ToolError(dirs[0] + " is not a folder");
+    std::error_code ec;
+    b.gen = b.out / ".gen";
+    b.cache = b.out / ".build";
+    fs::create_directories(b.gen, ec);
+    fs::create_directories(b.cache, ec);
+    if (ec) return ToolError("cannot create " + b.out.string() + ": " + ec.message());
+    if (generator.empty() && access((b.src / "generate").c_str(), X_OK) == 0)
+        generator = (b.src / "generate").string();
+    if (!generator.empty() && !RunGenerator(b, generator)) return 1;
+    BuildConfig(b);
+    BuildScripts(b);
+    BuildImages(b);
+    CopyFiles(b);
+    if (!b.failures) BuildFontset(b);
+    if (b.failures) return 1;
+    std::printf("%s: %d made, %d up to date\n", b.out.string().c_str(), b.remade, b.upToDate);
+    return 0;
+}
+
+ToolCommand reg("build", "a playable game folder from a source tree (config, scripts, pictures, files)",
+                Main);
+
+} // namespace
