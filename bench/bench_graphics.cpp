@@ -83,10 +83,7 @@ bool SetUpScene() {
     ArchiveWrite(kArchiveKindScript, {{"DUMMY", {0, 0, 0, 0}, -1}}, bytes);
     std::ofstream("kv_scr.kve", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const bool failed = OpenArchives("");
-    std::filesystem::current_path(oldCwd);
-    std::filesystem::remove_all(dir);
-    if (failed) return false;
+    if (OpenArchives("")) return false;
     global.GameWidth = kW;
     global.GameHeight = kH;
     global.GameMode = 1;
@@ -102,6 +99,10 @@ bool SetUpScene() {
         graph.SpriteNames[p] = "#GIRL";
     SetSprites(-1);
     SetOverlay("OVL", -1);
+    // Every picture is in the cache now; the folder is no longer read.
+    std::filesystem::current_path(oldCwd);
+    std::filesystem::remove_all(dir);
+    if (graph.BackgroundImage < 0 || graph.OverlayImage < 0 || graph.Sprites[2].entryCount != 3) return false;
     window.frame = Upload(1200, 210, [](int x, int y) -> uint32_t { return 0xC0202040u + ((x ^ y) & 1); });
     // A full page of text: glyph-like strokes over most of the layer, transparent between.
     window.text =
@@ -133,22 +134,28 @@ void BM_ComposeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMillisecond);
 
-// One frame of a rule wipe with a noise rule: the whole frame, scene and wipe step together.
+// One frame of a rule wipe with a noise rule: the wipe step alone (what the transition adds to
+// a frame), and the whole frame with the scene under it.
 void BM_RuleTransitionFrame(benchmark::State& state) {
     if (!SetUpScene()) {
         state.SkipWithError("headless platform did not start");
         return;
     }
     MakeMask(2);
-    std::vector<double> ms;
+    std::vector<double> step, frame;
     for (auto _ : state) {
         if (mmx.TransitionType == 0) StartTransition(7);
         auto t0 = std::chrono::steady_clock::now();
         ComposeFrame();
-        ms.push_back(Ms(t0, std::chrono::steady_clock::now()));
+        frame.push_back(Ms(t0, std::chrono::steady_clock::now()));
+        if (mmx.TransitionType == 0) StartTransition(7);
+        t0 = std::chrono::steady_clock::now();
+        TransitionStep();
+        step.push_back(Ms(t0, std::chrono::steady_clock::now()));
     }
     EndTransition();
-    BenchFigure("rule_transition_frame_ms", BenchMedian(ms), "ms");
+    BenchFigure("rule_transition_frame_ms", BenchMedian(step), "ms");
+    BenchFigure("compose_frame_rule_wipe_ms", BenchMedian(frame), "ms");
 }
 BENCHMARK(BM_RuleTransitionFrame)->Unit(benchmark::kMillisecond);
 

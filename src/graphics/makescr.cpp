@@ -150,6 +150,15 @@ void DrawScene(int dx, int dy) {
     if (graph.OverlayImage >= 0) GpuImageDraw(ox, oy, graph.OverlayImage, 1);
 }
 
+bool BackgroundCoversScreen(int dx, int dy) {
+    if (graph.BackgroundImage < 0 || dx != 0 || dy != 0 || global.ScreenOriginX != 0 ||
+        global.ScreenOriginY != 0)
+        return false;
+    int bw = 0, bh = 0, w = 0, h = 0, pitch = 0;
+    if (!GpuImageSize(graph.BackgroundImage, &bw, &bh) || !PlatBackBuffer(&w, &h, &pitch)) return false;
+    return bw >= w && bh >= h;
+}
+
 // The screens over the scene: the open system screen, the yes/no panel, the system panel.
 void DrawScreens() {
     const int screen = global.SystemScreen;
@@ -162,11 +171,15 @@ void DrawScreens() {
 
 void ComposeFrame() {
     Call(composeHooks.PrepareFrame);
-    PlatScreenClear();
+    const bool story = global.SystemScreen != 7 && (global.GameMode < 3 || global.GameMode > 5);
+    int dx = 0, dy = 0;
+    if (story) ShakeOffsets(&dx, &dy);
+    // An opaque background that fills the back buffer overwrites every pixel the clear would set.
+    if (!story || !BackgroundCoversScreen(dx, dy)) PlatScreenClear();
     PlatBlendSet(kPlatBlendAlpha, 255);
     if (global.SystemScreen == 7) {
         GpuImageDraw(global.ScreenOriginX, global.ScreenOriginY, makescr.PanicImage, 0);
-    } else if (global.GameMode >= 3 && global.GameMode <= 5) {
+    } else if (!story) {
         Call(global.GameMode == 3   ? composeHooks.ClickMap
              : global.GameMode == 4 ? composeHooks.TitleScreen
                                     : composeHooks.Gallery);
@@ -174,8 +187,6 @@ void ComposeFrame() {
         DrawScreens();
         if (mmx.TransitionType != 0) TransitionStep();
     } else {
-        int dx = 0, dy = 0;
-        ShakeOffsets(&dx, &dy);
         DrawScene(dx, dy);
         Call(composeHooks.MessageWindow);
         PlatBlendSet(kPlatBlendAlpha, 255);

@@ -66,14 +66,17 @@ void BlendOnto(int destination, int x, int y, int source) {
     int w = std::min(s.width - sx0, d.width - x);
     int h = std::min(s.height - sy0, d.height - y);
     if (w <= 0 || h <= 0) return;
+    // Blue and red share one 32-bit lane (16 bits each), green has its own: every lane's sum
+    // stays below 65536, so the per-channel results are exact.
     for (int j = 0; j < h; j++) {
-        const uint8_t* sp = s.pixels + static_cast<size_t>(sy0 + j) * s.pitch + sx0 * 4;
-        uint8_t* dp = d.pixels + static_cast<size_t>(y + j) * d.pitch + x * 4;
-        for (int i = 0; i < w; i++, sp += 4, dp += 4) {
-            unsigned a = sp[3], na = 255 - a;
-            dp[0] = static_cast<uint8_t>((na * dp[0] + sp[0] * a) >> 8);
-            dp[1] = static_cast<uint8_t>((na * dp[1] + sp[1] * a) >> 8);
-            dp[2] = static_cast<uint8_t>((na * dp[2] + sp[2] * a) >> 8);
+        const uint32_t* sp = Row(s, sy0 + j) + sx0;
+        uint32_t* dp = Row(d, y + j) + x;
+        for (int i = 0; i < w; i++) {
+            const uint32_t sv = sp[i], dv = dp[i];
+            const uint32_t a = sv >> 24, na = 255 - a;
+            const uint32_t rb = (((dv & 0x00FF00FFu) * na + (sv & 0x00FF00FFu) * a) >> 8) & 0x00FF00FFu;
+            const uint32_t g = (((dv & 0x0000FF00u) * na + (sv & 0x0000FF00u) * a) >> 8) & 0x0000FF00u;
+            dp[i] = (dv & 0xFF000000u) | rb | g;
         }
     }
 }

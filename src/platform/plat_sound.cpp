@@ -19,6 +19,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -56,6 +57,7 @@ struct SoundSlot { // one sound handle
     int Rate;       // frames per second
     int64_t Frames;
     int64_t LoopStart;        // frame a loop returns to
+    int Job;                  // decode job + 1 while the tail of a long clip is still being decoded
     std::vector<int16_t> Pcm; // interleaved
     MixVoice Voice;
 };
@@ -72,6 +74,42 @@ struct StreamSlot { // one streaming buffer
     uint32_t LockOffset, LockBytes;
     MixVoice Voice;
 };
+
+struct MemoryReader {
+    const uint8_t* Data;
+    size_t Size, Pos;
+};
+
+// An Ogg Vorbis decoder over bytes it owns. Lives at a fixed address while open (the decoder's
+// state points into itself).
+struct OggDecoder {
+    std::vector<uint8_t> Bytes;
+    MemoryReader Reader;
+    OggVorbis_File Vf;
+    int Open;
+    int SrcChannels; // channels in the stream
+    int Channels;    // channels kept: the first two
+    int Rate;
+    int LinkSeen; // chained streams: the last link whose format was checked
+    std::vector<char> Buf;
+};
+
+// Long clips are decoded in two parts: the first kSyncDecodeSeconds while loading, the rest on
+// a worker thread into the already sized sample buffer, so that loading a music track does not
+// stall the frame. The mixer plays only what the worker has published.
+constexpr int kMaxDecodeJobs = 4;
+constexpr int kSyncDecodeSeconds = 2;
+struct DecodeJob {
+    OggDecoder Dec;
+    std::thread Thread;
+    int16_t* Dst;                 // the sound's sample buffer (sized for Total frames)
+    int64_t Total;                // frames the stream says it holds
+    std::atomic<int64_t> Decoded; // frames ready in Dst (published with release order)
+    std::atomic<int> Done;        // the worker has finished (end, error or cancel)
+    std::atomic<int> Cancel;      // asks the worker to stop
+    int Busy;                     // main thread: taken, not yet reaped
+};
+DecodeJob decodeJobs[kMaxDecodeJobs];
 
 enum class Output { Closed, Device, Null, Headless };
 
@@ -90,6 +128,8 @@ struct PlatSoundState {
 };
 
 PlatSoundState snd;
+
+void ClearSound(SoundSlot& s); // stops its decode job and empties the slot
 
 float CentibelsToGain(int cb) {
     if (cb <= kSilentCentibels) return 0.0f;
@@ -134,22 +174,50 @@ inline float NextGain(MixVoice& v) {
     return v.Gain;
 }
 
+// Frames of a sound the mixer may read now, and whether that is all there will be.
+inline int64_t ReadyFrames(const SoundSlot& s, bool* final) {
+    if (!s.Job) {
+        *final = true;
+        return s.Frames;
+    }
+    const DecodeJob& j = decodeJobs[s.Job - 1];
+    *final = j.Done.load(std::memory_order_acquire) != 0;
+    return std::min(s.Frames, j.Decoded.load(std::memory_order_acquire));
+}
+
 void MixSound(SoundSlot& s, float* acc, int frames) {
     MixVoice& v = s.Voice;
     const int16_t* pcm = s.Pcm.data();
     const int ch = s.Channels;
+    bool final;
+    int64_t ready = ReadyFrames(s, &final);
+    int64_t end = final ? ready : s.Frames;
     for (int i = 0; i < frames && v.Playing; i++) {
         int64_t idx = static_cast<int64_t>(v.Pos >> 32);
-        if (idx >= s.Frames) {
-            if (v.Looping && s.LoopStart < s.Frames) {
-                while (idx >= s.Frames) {
-                    v.Pos -= static_cast<uint64_t>(s.Frames - s.LoopStart) << 32;
+        if (idx >= end) {
+            if (v.Looping && s.LoopStart < end) {
+                while (idx >= end) {
+                    v.Pos -= static_cast<uint64_t>(end - s.LoopStart) << 32;
                     idx = static_cast<int64_t>(v.Pos >> 32);
                 }
             } else {
                 v.Playing = 0;
                 v.Pos = 0;
                 break;
+            }
+        }
+        if (idx + 1 >= ready && !final) {
+            // The worker has not decoded this far yet. Headless output must not depend on
+            // timing, so it waits; a device plays silence for the rest of this pass.
+            if (snd.Mode != Output::Headless) break;
+            while (!final && idx + 1 >= ready) {
+                std::this_thread::yield();
+                ready = ReadyFrames(s, &final);
+            }
+            end = final ? ready : s.Frames;
+            if (idx >= end) {
+                i--;
+                continue;
             }
         }
         uint32_t frac = static_cast<uint32_t>(v.Pos);
@@ -162,7 +230,7 @@ void MixSound(SoundSlot& s, float* acc, int frames) {
             int sc = ch == 2 ? c : 0;
             float a = pcm[idx * ch + sc];
             if (frac) {
-                int64_t next = idx + 1 < s.Frames ? idx + 1 : (v.Looping ? s.LoopStart : idx);
+                int64_t next = idx + 1 < end ? idx + 1 : (v.Looping ? s.LoopStart : idx);
                 float b = pcm[next * ch + sc];
                 a += (b - a) * (static_cast<float>(frac) * (1.0f / 4294967296.0f));
             }
@@ -170,7 +238,7 @@ void MixSound(SoundSlot& s, float* acc, int frames) {
         }
         v.Pos += v.Step;
         // A sound played once ends with its last frame, not one mixer pass later.
-        if (!v.Looping && static_cast<int64_t>(v.Pos >> 32) >= s.Frames) {
+        if (!v.Looping && static_cast<int64_t>(v.Pos >> 32) >= end) {
             v.Playing = 0;
             v.Pos = 0;
         }
@@ -359,11 +427,8 @@ void PlatAudioClose() {
     }
     PlatAudioCaptureStop();
     std::lock_guard<std::mutex> g(snd.Lock);
-    for (SoundSlot& s : snd.Sounds) {
-        int gen = s.Generation;
-        s = SoundSlot();
-        s.Generation = gen;
-    }
+    for (SoundSlot& s : snd.Sounds)
+        ClearSound(s);
     for (StreamSlot& s : snd.Streams) {
         int gen = s.Generation;
         s = StreamSlot();
@@ -431,11 +496,6 @@ int SoundVolumeToCentibels(int volume) {
 
 namespace {
 
-struct MemoryReader {
-    const uint8_t* Data;
-    size_t Size, Pos;
-};
-
 size_t OggRead(void* ptr, size_t size, size_t n, void* src) {
     MemoryReader* r = static_cast<MemoryReader*>(src);
     if (size == 0) return 0;
@@ -461,81 +521,231 @@ long OggTell(void* src) {
     return static_cast<long>(static_cast<MemoryReader*>(src)->Pos);
 }
 
-// Decodes a whole Ogg Vorbis stream to 16-bit PCM. Streams with more than two channels keep
-// their first two; every link of a chained stream must share the first link's format.
-bool DecodeOgg(const uint8_t* data, size_t size, std::vector<int16_t>& pcm, int& channels, int& rate) {
-    MemoryReader r{data, size, 0};
-    ov_callbacks cb{OggRead, OggSeek, nullptr, OggTell};
-    OggVorbis_File vf;
-    if (ov_open_callbacks(&r, &vf, nullptr, 0, cb) != 0) return false;
-    vorbis_info* info = ov_info(&vf, -1);
-    bool ok = info && info->channels >= 1 && info->rate >= 1000 && info->rate <= 192000;
-    int srcCh = ok ? info->channels : 0;
-    rate = ok ? static_cast<int>(info->rate) : 0;
-    channels = std::min(srcCh, 2);
-    pcm.clear();
-    std::vector<char> buf(4096 * 2 * std::max(srcCh, 1));
-    int linkSeen = -1;
-    while (ok) {
-        int link = 0;
-        long got = ov_read(&vf, buf.data(), static_cast<int>(buf.size()), 0, 2, 1, &link);
-        if (got == OV_HOLE) continue;
-        if (got < 0) {
-            ok = false;
-            break;
-        }
-        if (got == 0) break;
-        if (link != linkSeen) {
-            vorbis_info* li = ov_info(&vf, link);
-            if (!li || li->channels != srcCh || li->rate != rate) {
-                ok = false;
-                break;
-            }
-            linkSeen = link;
-        }
-        const int16_t* s = reinterpret_cast<const int16_t*>(buf.data());
-        long frames = got / (2 * srcCh);
-        for (long f = 0; f < frames; f++)
-            for (int c = 0; c < channels; c++)
-                pcm.push_back(s[f * srcCh + c]);
-        if (static_cast<int64_t>(pcm.size()) / channels > kMaxSoundFrames) ok = false;
-    }
-    ov_clear(&vf);
-    return ok && !pcm.empty();
+void OggClose(OggDecoder& d) {
+    if (d.Open) ov_clear(&d.Vf);
+    d.Open = 0;
+    d.Bytes.clear();
+    d.Bytes.shrink_to_fit();
 }
 
-} // namespace
+// Opens a decoder over a copy of the bytes. Streams with more than two channels keep their
+// first two. False when the bytes are no Ogg Vorbis stream of a usable format.
+bool OggOpen(OggDecoder& d, const uint8_t* data, size_t size) {
+    OggClose(d);
+    d.Bytes.assign(data, data + size);
+    d.Reader = MemoryReader{d.Bytes.data(), d.Bytes.size(), 0};
+    ov_callbacks cb{OggRead, OggSeek, nullptr, OggTell};
+    if (ov_open_callbacks(&d.Reader, &d.Vf, nullptr, 0, cb) != 0) {
+        d.Bytes.clear();
+        return false;
+    }
+    d.Open = 1;
+    vorbis_info* info = ov_info(&d.Vf, -1);
+    if (!info || info->channels < 1 || info->rate < 1000 || info->rate > 192000) {
+        OggClose(d);
+        return false;
+    }
+    d.SrcChannels = info->channels;
+    d.Channels = std::min(d.SrcChannels, 2);
+    d.Rate = static_cast<int>(info->rate);
+    d.LinkSeen = -1;
+    d.Buf.resize(4096 * 2 * static_cast<size_t>(d.SrcChannels));
+    return true;
+}
 
-namespace {
+// Decodes up to maxFrames frames into dst (d.Channels interleaved). Returns the frames written,
+// 0 at the end of the stream, or -1 for a broken stream or a chained link of another format.
+int64_t OggDecode(OggDecoder& d, int16_t* dst, int64_t maxFrames) {
+    int64_t done = 0;
+    const int64_t frameBytes = 2 * static_cast<int64_t>(d.SrcChannels);
+    while (done < maxFrames) {
+        int want = static_cast<int>(
+            std::min<int64_t>(static_cast<int64_t>(d.Buf.size()), (maxFrames - done) * frameBytes));
+        int link = 0;
+        long got = ov_read(&d.Vf, d.Buf.data(), want, 0, 2, 1, &link);
+        if (got == OV_HOLE) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        if (link != d.LinkSeen) {
+            vorbis_info* li = ov_info(&d.Vf, link);
+            if (!li || li->channels != d.SrcChannels || li->rate != d.Rate) return -1;
+            d.LinkSeen = link;
+        }
+        const int16_t* s = reinterpret_cast<const int16_t*>(d.Buf.data());
+        int64_t frames = got / frameBytes;
+        for (int64_t f = 0; f < frames; f++)
+            for (int c = 0; c < d.Channels; c++)
+                dst[(done + f) * d.Channels + c] = s[f * d.SrcChannels + c];
+        done += frames;
+    }
+    return done;
+}
 
-int AddSound(std::vector<int16_t>&& pcm, int channels, int rate) {
-    std::lock_guard<std::mutex> g(snd.Lock);
+// Decodes a whole stream of unknown length into a growing buffer.
+bool OggDecodeAll(OggDecoder& d, std::vector<int16_t>& pcm) {
+    pcm.clear();
+    std::vector<int16_t> chunk(4096 * static_cast<size_t>(d.Channels));
+    for (;;) {
+        int64_t n = OggDecode(d, chunk.data(), 4096);
+        if (n < 0) return false;
+        if (n == 0) break;
+        pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + n * d.Channels);
+        if (static_cast<int64_t>(pcm.size()) / d.Channels > kMaxSoundFrames) return false;
+    }
+    return !pcm.empty();
+}
+
+void DecodeWorker(DecodeJob* j) {
+    int64_t decoded = j->Decoded.load(std::memory_order_relaxed);
+    const int ch = j->Dec.Channels;
+    while (decoded < j->Total && !j->Cancel.load(std::memory_order_relaxed)) {
+        int64_t n = OggDecode(j->Dec, j->Dst + decoded * ch, std::min<int64_t>(8192, j->Total - decoded));
+        if (n <= 0) break; // the end came early, or the rest is broken: play what there is
+        decoded += n;
+        j->Decoded.store(decoded, std::memory_order_release);
+    }
+    j->Done.store(1, std::memory_order_release);
+}
+
+// Main thread, with snd.Lock held: stops a sound's decode job (when cancel) or, once it has
+// finished, takes its final length and frees the job. Returns false while it still runs.
+bool FinishJob(SoundSlot& s, bool cancel) {
+    if (!s.Job) return true;
+    DecodeJob& j = decodeJobs[s.Job - 1];
+    if (cancel) j.Cancel.store(1, std::memory_order_relaxed);
+    if (!cancel && !j.Done.load(std::memory_order_acquire)) return false;
+    if (j.Thread.joinable()) j.Thread.join();
+    s.Frames = std::min(s.Frames, j.Decoded.load(std::memory_order_acquire));
+    if (s.LoopStart >= s.Frames) s.LoopStart = 0;
+    OggClose(j.Dec);
+    j.Busy = 0;
+    s.Job = 0;
+    return true;
+}
+
+void ReapJobs() {
+    for (SoundSlot& s : snd.Sounds)
+        if (s.Job) FinishJob(s, false);
+}
+
+void ClearSound(SoundSlot& s) {
+    FinishJob(s, true);
+    int gen = s.Generation;
+    s = SoundSlot();
+    s.Generation = gen;
+}
+
+// Takes a free slot for new samples; with snd.Lock held. Returns the slot index or -1.
+int TakeSoundSlot() {
+    ReapJobs();
     for (int i = 0; i < kMaxSounds; i++) {
         SoundSlot& s = snd.Sounds[i];
         if (s.Used && !(s.Voice.Dying && !s.Voice.Playing)) continue;
-        int gen = (s.Generation % (0x7FFFFFFF / kMaxSounds - 1)) + 1;
-        s = SoundSlot();
-        s.Used = 1;
-        s.Generation = gen;
-        s.Channels = channels;
-        s.Rate = rate;
-        s.Frames = static_cast<int64_t>(pcm.size()) / channels;
-        s.Pcm = std::move(pcm);
-        s.Voice.Step = StepFor(rate);
-        s.Voice.Gain = s.Voice.Target = 1.0f;
-        return gen * kMaxSounds + i;
+        if (s.Job) continue; // a faded-out sound whose decoding still winds down
+        ClearSound(s);
+        return i;
     }
     return -1;
+}
+
+int FillSound(int i, std::vector<int16_t>&& pcm, int64_t frames, int channels, int rate) {
+    SoundSlot& s = snd.Sounds[i];
+    int gen = (s.Generation % (0x7FFFFFFF / kMaxSounds - 1)) + 1;
+    s.Used = 1;
+    s.Generation = gen;
+    s.Channels = channels;
+    s.Rate = rate;
+    s.Frames = frames;
+    s.Pcm = std::move(pcm);
+    s.Voice.Step = StepFor(rate);
+    s.Voice.Gain = s.Voice.Target = 1.0f;
+    return gen * kMaxSounds + i;
+}
+
+int AddSound(std::vector<int16_t>&& pcm, int channels, int rate) {
+    std::lock_guard<std::mutex> g(snd.Lock);
+    int i = TakeSoundSlot();
+    if (i < 0) return -1;
+    int64_t frames = static_cast<int64_t>(pcm.size()) / channels;
+    return FillSound(i, std::move(pcm), frames, channels, rate);
 }
 
 } // namespace
 
 int SoundLoadMemory(const void* data, size_t size) {
     if (!data || size == 0) return -1;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    int job = -1;
+    {
+        std::lock_guard<std::mutex> g(snd.Lock);
+        ReapJobs();
+        for (int i = 0; i < kMaxDecodeJobs && job < 0; i++)
+            if (!decodeJobs[i].Busy) job = i;
+        if (job >= 0) decodeJobs[job].Busy = 1;
+    }
+    OggDecoder local;
+    OggDecoder& d = job >= 0 ? decodeJobs[job].Dec : local;
+    auto release = [&] {
+        OggClose(d);
+        if (job >= 0) {
+            std::lock_guard<std::mutex> g(snd.Lock);
+            decodeJobs[job].Busy = 0;
+        }
+    };
+    if (!OggOpen(d, bytes, size)) {
+        release();
+        return -1;
+    }
+    const int ch = d.Channels, rate = d.Rate;
+    int64_t total = ov_pcm_total(&d.Vf, -1);
     std::vector<int16_t> pcm;
-    int channels = 0, rate = 0;
-    if (!DecodeOgg(static_cast<const uint8_t*>(data), size, pcm, channels, rate)) return -1;
-    return AddSound(std::move(pcm), channels, rate);
+    if (total <= 0 || total > kMaxSoundFrames) {
+        // Length unknown (or absurd): decode it all now.
+        bool ok = OggDecodeAll(d, pcm);
+        release();
+        return ok ? AddSound(std::move(pcm), ch, rate) : -1;
+    }
+    pcm.resize(static_cast<size_t>(total) * ch);
+    int64_t head =
+        job >= 0 ? std::min<int64_t>(total, static_cast<int64_t>(kSyncDecodeSeconds) * rate) : total;
+    int64_t got = 0;
+    while (got < head) {
+        int64_t n = OggDecode(d, pcm.data() + got * ch, head - got);
+        if (n < 0 && got == 0) {
+            release();
+            return -1;
+        }
+        if (n <= 0) break;
+        got += n;
+    }
+    if (got == 0) {
+        release();
+        return -1;
+    }
+    if (got < head || got == total) {
+        // All of it is decoded (or the stream ended early or broke: keep what decoded).
+        release();
+        pcm.resize(static_cast<size_t>(got) * ch);
+        return AddSound(std::move(pcm), ch, rate);
+    }
+    std::lock_guard<std::mutex> g(snd.Lock);
+    int i = TakeSoundSlot();
+    if (i < 0) {
+        OggClose(d);
+        decodeJobs[job].Busy = 0;
+        return -1;
+    }
+    int handle = FillSound(i, std::move(pcm), total, ch, rate);
+    DecodeJob& j = decodeJobs[job];
+    SoundSlot& s = snd.Sounds[i];
+    s.Job = job + 1;
+    j.Dst = s.Pcm.data();
+    j.Total = total;
+    j.Decoded.store(got, std::memory_order_relaxed);
+    j.Done.store(0, std::memory_order_relaxed);
+    j.Cancel.store(0, std::memory_order_relaxed);
+    j.Thread = std::thread(DecodeWorker, &j);
+    return handle;
 }
 
 int SoundLoadPcm(const int16_t* samples, int64_t frames, int channels, int rate) {
@@ -622,19 +832,14 @@ int SoundDelete(int handle) {
     SoundSlot* s = SoundAt(handle);
     if (!s) return -1;
     if (FadeOnDelete(s->Voice)) return 0;
-    int gen = s->Generation;
-    *s = SoundSlot();
-    s->Generation = gen;
+    ClearSound(*s);
     return 0;
 }
 
 void SoundDeleteAll() {
     std::lock_guard<std::mutex> g(snd.Lock);
-    for (SoundSlot& s : snd.Sounds) {
-        int gen = s.Generation;
-        s = SoundSlot();
-        s.Generation = gen;
-    }
+    for (SoundSlot& s : snd.Sounds)
+        ClearSound(s);
 }
 
 // ---------------------------------------------------------------------------------------------

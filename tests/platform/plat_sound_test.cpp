@@ -319,3 +319,56 @@ TEST_F(SoundTest, HeadlessClockRendersIntoAWavCapture) {
     SoundPlay(h, 0);
     EXPECT_EQ(SoundIsPlaying(h), 0);
 }
+
+TEST_F(SoundTest, LongClipsPlayWhileTheirTailIsStillDecoding) {
+    // Six seconds whose loudness steps up each second: the first part is decoded while loading,
+    // the rest by the background decoder, and every second must come out at its own level.
+    const int rate = 22050, seconds = 6;
+    std::vector<int16_t> pcm(size_t(2) * rate * seconds);
+    for (int f = 0; f < rate * seconds; f++) {
+        double amp = 2500.0 * (1 + f / rate);
+        int16_t v = int16_t(amp * std::sin(f * 2 * M_PI * 300 / rate));
+        pcm[2 * f] = pcm[2 * f + 1] = v;
+    }
+    std::vector<uint8_t> ogg = EncodeOgg(pcm, 2, rate);
+    auto levels = [](const std::vector<int16_t>& out, int secondsOut) {
+        std::vector<double> rms;
+        for (int k = 0; k < secondsOut; k++) {
+            double e = 0;
+            for (int i = k * kMixRate + 2000; i < (k + 1) * kMixRate - 2000; i++)
+                e += double(out[2 * i]) * out[2 * i];
+            rms.push_back(std::sqrt(e / (kMixRate - 4000)));
+        }
+        return rms;
+    };
+    // More clips than background decoders: the extra ones are decoded whole while loading.
+    std::vector<int> handles;
+    for (int i = 0; i < 6; i++)
+        handles.push_back(SoundLoadMemory(ogg.data(), ogg.size()));
+    for (int h : handles)
+        ASSERT_GE(h, 0);
+    for (int h : handles) {
+        SoundPlay(h, 1);
+        std::vector<int16_t> out = Render(kMixRate * seconds + 100);
+        std::vector<double> rms = levels(out, seconds);
+        for (int k = 0; k < seconds; k++)
+            EXPECT_NEAR(rms[k], 2500.0 * (1 + k) / std::sqrt(2.0), 250.0 * (1 + k)) << k;
+        EXPECT_EQ(SoundIsPlaying(h), 0);
+    }
+    // A loop into the background-decoded part returns to it (second 4 onwards).
+    SoundLoopPosSet(4000, handles[0]);
+    SoundPlay(handles[0], 3);
+    std::vector<double> rms = levels(Render(kMixRate * 8), 8);
+    EXPECT_NEAR(rms[6], 2500.0 * 5 / std::sqrt(2.0), 1250.0);
+    EXPECT_NEAR(rms[7], 2500.0 * 6 / std::sqrt(2.0), 1500.0);
+    for (int h : handles)
+        SoundDelete(h);
+    // Deleting a clip while its tail decodes stops the decoder cleanly.
+    for (int i = 0; i < 8; i++)
+        SoundDelete(SoundLoadMemory(ogg.data(), ogg.size()));
+    int h = SoundLoadMemory(ogg.data(), ogg.size());
+    SoundPlay(h, 1);
+    Render(100);
+    SoundDelete(h);
+    Render(kVolumeRampFrames + 10);
+}
