@@ -9,6 +9,7 @@
 #include "core/global.h"
 #include "core/init.h"
 #include "core/main.h"
+#include "graphics/graph.h"
 #include "platform/plat_display.h"
 #include "platform/plat_file.h"
 #include "platform/plat_registry.h"
@@ -16,6 +17,7 @@
 #include "platform/plat_sound.h"
 #include "screens/system.h"
 #include "script/script.h"
+#include "sound/sound.h"
 #include "text/text.h"
 
 #include <cstdio>
@@ -79,7 +81,13 @@ void PrintState() {
       << ",\"position\":" << slot.position << ",\"line\":" << slot.line << ",\"PageLines\":[";
     for (size_t i = 0; i < text.PageLines.size(); i++)
         o << (i ? "," : "") << JsonString(text.PageLines[i]);
-    o << "],\"quit\":" << (player.quit ? "true" : "false") << ",\"vars\":{";
+    o << "],\"BackgroundName\":" << JsonString(graph.BackgroundName) << ",\"SpriteNames\":[";
+    for (int i = 0; i < graph.SpriteCount && i < kSpritePositionCount; i++)
+        o << (i ? "," : "") << JsonString(graph.SpriteNames[i]);
+    o << "],\"OverlayName\":" << JsonString(graph.OverlayName) << ",\"MusicTrack\":" << MusicTrackGet()
+      << ",\"LoopEffectName\":" << JsonString(sound.LoopEffectName)
+      << ",\"voice\":" << JsonString(VoicePlaying() ? sound.lastVoicePath : std::string());
+    o << ",\"quit\":" << (player.quit ? "true" : "false") << ",\"vars\":{";
     for (size_t i = 0; i < player.watches.size(); i++)
         o << (i ? "," : "") << "\"" << player.watches[i].label
           << "\":" << ReadVariable(player.watches[i].index);

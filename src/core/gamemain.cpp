@@ -2,7 +2,12 @@
 #include "core/gamemain.h"
 
 #include "core/global.h"
+#include "core/init.h"
+#include "debug/debug_tools.h"
+#include "graphics/graph.h"
+#include "graphics/makescr.h"
 #include "platform/plat_display.h"
+#include "sound/sound.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "text/text.h"
@@ -40,7 +45,7 @@ void StoryStep() {
         RunScriptSlice(); // steps until one yields, an effect starts or the frame is 10 ms old
     } else if (global.ClickWait == 1 && global.AutoMode && global.AutoCountdown > 0) {
         global.AutoCountdown--;
-        // Seam: a voice clip still playing holds the countdown at 1 (VoicePlaying of the sound unit).
+        if (global.AutoCountdown == 0 && VoicePlaying()) global.AutoCountdown = 1; // let the voice finish
         if (global.AutoCountdown == 0) {
             global.ClickWait = 0;
             TurnPage();
@@ -53,7 +58,7 @@ void StoryStep() {
 
 void RunFrame() {
     // Seam: input routing; when it consumed the frame, go straight to the composition.
-    // Seam: SoundFrame() of the sound unit (fades, ducking, the music stream's refill).
+    SoundFrame(); // fades, ducking, the music stream's refill
     if (global.WaitMs != 0) {
         global.WaitMs = TimedWaitAfterFrame(global.WaitMs, global.FrameLag);
     } else if (global.EffectBusy == 0 && global.DialogKind == 0) {
@@ -72,7 +77,7 @@ void RunFrame() {
         default: break; // 1, 3, 4, 5 act on input only
         }
     }
-    // Seam: ComposeFrame() of the composition unit.
+    ComposeFrame();
 }
 
 void ReturnToStory() {
@@ -98,7 +103,9 @@ void ReturnToStory() {
 void RebuildScreenState(bool full) {
     if (full) {
         CpuImageDeleteAll();
-        // Seam: re-initialise the message window, lay out the debug panes, reload the screen mask.
+        LayoutDebugPanes(settings.DebugExtraWidth, settings.DebugExtraHeight);
+        // Seam: re-initialise the message window and reload the screen mask.
     }
-    // Seam: clear the image cache and re-create every drawable image (graphics unit).
+    LoadCachedImage(""); // the empty name empties the cache
+    RestoreGpuImages(full ? 1 : 0);
 }
