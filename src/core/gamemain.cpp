@@ -2,6 +2,9 @@
 #include "core/gamemain.h"
 
 #include "core/global.h"
+#include "graphics/graph.h"
+#include "graphics/makescr.h"
+#include "graphics/mmx.h"
 #include "platform/plat_display.h"
 #include "script/script.h"
 #include "script/script_step.h"
@@ -72,7 +75,7 @@ void RunFrame() {
         default: break; // 1, 3, 4, 5 act on input only
         }
     }
-    // Seam: ComposeFrame() of the composition unit.
+    ComposeFrame();
 }
 
 void ReturnToStory() {
@@ -100,5 +103,6 @@ void RebuildScreenState(bool full) {
         CpuImageDeleteAll();
         // Seam: re-initialise the message window, lay out the debug panes, reload the screen mask.
     }
-    // Seam: clear the image cache and re-create every drawable image (graphics unit).
+    if (full) ReloadTransitionMask(); // the rule picture of the MASK command, by its name
+    GraphReset();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/global.h"
+#include "graphics/graph.h"
 #include "platform/plat_file.h"
 #include "platform/plat_font.h"
 #include "platform/plat_registry.h"
@@ -326,7 +327,7 @@ void ResetVariables() {
     std::memset(script.LVars, 0, sizeof script.LVars);
     std::memset(script.SystemVars, 0, sizeof script.SystemVars);
     script.SystemVars[kSysNamesChanged] = settings.NamesChanged;
-    // Seam: the sprite position presets (SpritePositionTableCompute of the graphics unit), the
-    // message window opacity setting = WindowOpacityDefault and the auto-advance speed = 127
+    SpritePositionTableCompute();
+    // Seam: the message window opacity setting = WindowOpacityDefault and the auto-advance speed = 127
     // (settings screen unit).
 }

@@ -23,6 +23,7 @@
 #include "script/script_step.h"
 #include "text/text.h"
 #include "debug/debug_tools.h"
+#include "graphics/graph.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ bool platformStarted; // PlatInit ran: the shutdown closes the platform
 
 // After a lost graphics device: every drawable image comes back from its CPU-side copy.
 void RestoreHook() {
-    // Seam: RestoreGpuImages(1) of the graphics unit.
+    RestoreGpuImages(1);
 }
 
 // Ends start-up: the message (when there is one) on the blocking screen, then no loop pass.
@@ -74,17 +75,21 @@ void InitEngine() {
     ResetInterpreter();
     interp.Calls.TickMs = PlatTickMs; // the clock of the interpreter's 10 ms time slice
     TextInit();
-    // Seam: every image, sprite and window handle slot to none (graphics unit).
+    GraphInit(); // every image, sprite and upload handle to none
     // Seam: message window initialisation.
     ChooseFont();
     LoadGlyphCache(); // no table leaves the text invisible; start-up goes on
     // Seam: the gallery list "_VIEW".
-    // Seam: clear the image cache and the upload state.
+    GraphReset(); // the image cache emptied, the drawable images made again
     global.GameMode = 1;
     ResetVariables();
     DebugToolsInit();
-    // Seam: the set lists "_sprset" and "_bgset" through slot 1 into the sprite and background
-    // set names (a missing list leaves its set empty).
+    // The set lists through slot 1 into the sprite and background set names (a missing list
+    // leaves its set empty).
+    graph.SpriteSetNames.clear();
+    graph.BackgroundSetNames.clear();
+    if (!OpenScript("_sprset", 1)) graph.SpriteSetNames = script.ScriptSlots[1].strings;
+    if (!OpenScript("_bgset", 1)) graph.BackgroundSetNames = script.ScriptSlots[1].strings;
 }
 
 } // namespace

@@ -21,9 +21,9 @@ std::vector<int> WaitFrames(int waitMs, int lag) {
     global = GlobalState{};
     global.GameMode = 0;
     global.WaitMs = waitMs;
-    global.FrameLag = lag;
     std::vector<int> left;
     while (global.WaitMs != 0 && left.size() < 100) {
+        global.FrameLag = lag; // measured anew by every pass; composition sets it back to 0
         RunFrame();
         left.push_back(global.WaitMs);
     }
