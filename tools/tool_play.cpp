@@ -7,6 +7,7 @@
 
 #include "core/gamemain.h"
 #include "core/global.h"
+#include "graphics/graph.h"
 #include "core/init.h"
 #include "core/main.h"
 #include "platform/plat_display.h"
@@ -79,7 +80,11 @@ void PrintState() {
       << ",\"position\":" << slot.position << ",\"line\":" << slot.line << ",\"PageLines\":[";
     for (size_t i = 0; i < text.PageLines.size(); i++)
         o << (i ? "," : "") << JsonString(text.PageLines[i]);
-    o << "],\"quit\":" << (player.quit ? "true" : "false") << ",\"vars\":{";
+    o << "],\"BackgroundName\":" << JsonString(graph.BackgroundName) << ",\"SpriteNames\":[";
+    for (int i = 0; i < graph.SpriteCount && i < kSpritePositionCount; i++)
+        o << (i ? "," : "") << JsonString(graph.SpriteNames[i]);
+    o << "],\"OverlayName\":" << JsonString(graph.OverlayName);
+    o << ",\"quit\":" << (player.quit ? "true" : "false") << ",\"vars\":{";
     for (size_t i = 0; i < player.watches.size(); i++)
         o << (i ? "," : "") << "\"" << player.watches[i].label
           << "\":" << ReadVariable(player.watches[i].index);
