@@ -13,6 +13,7 @@
 // pictures are cached one by one in OUT_DIR/.build.
 #include "png_io.h"
 #include "tool.h"
+#include "tool_fontset.h"
 #include "tool_config.h"
 
 #include "core/init.h"
@@ -309,23 +310,11 @@ void BuildFontset(Build& b) {
         b.upToDate++;
         return;
     }
-    std::vector<unsigned char> bytes;
-    if (!ToolReadFile(config.string(), bytes)) return;
-    if (!DecodeSettings(bytes.data(), bytes.size())) {
-        b.failures +=
-            ToolError(config.string() + ": the game size is 0 or above 8192; the engine refuses it");
+    std::string error;
+    if (!WriteGlyphCacheFile(b.out.string(), &error)) {
+        b.failures += ToolError(error);
         return;
     }
-    ChooseFont();
-    if (!BuildGlyphTable(settings.FontFace, settings.FontSizeBase)) {
-        b.failures += ToolError("cannot render the glyph table (font size base " +
-                                std::to_string(settings.FontSizeBase) + ", no font or a cell above " +
-                                std::to_string(kGlyphCellMax) + ")");
-        return;
-    }
-    WriteFontsetHeader(text.GlyphTable, settings.FontFace, settings.GlyphCell);
-    if (!ToolWriteFile(target.string(), text.GlyphTable.data(), text.GlyphTable.size()))
-        b.failures += ToolError("cannot write " + target.string());
     b.remade++;
 }
 

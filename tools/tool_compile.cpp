@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/plat_sjis.h"
+#include "resources/sub.h"
 #include "script/compile.h"
 #include "script/script.h"
 #include "tool.h"
@@ -118,6 +119,10 @@ int CompileMain(const std::vector<std::string>& args) {
     for (const auto& f : files) {
         std::string stem = f.stem().string(), name;
         if (!Utf8ToSjis(stem, name)) return ToolError("script name Shift-JIS cannot hold: " + stem);
+        std::string upper = SjisUpper(name);
+        for (const std::string& n : sourceNames)
+            if (SjisUpper(n) == upper)
+                return ToolError("two sources for script " + stem + " (names ignore letter case)");
         sourceNames.push_back(name);
         sourcePaths.push_back(f.string());
     }

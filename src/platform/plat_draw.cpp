@@ -17,6 +17,17 @@
 #include <cmath>
 #include <cstring>
 
+// The row kernels are written for the vectoriser; build them with it on whatever the build
+// type, and in an AVX2 version chosen at run time where the processor has it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#define PLAT_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define PLAT_ROW_KERNEL
+#endif
+
 PlatDisplayState platDisplay;
 
 // ---- [SECTION] handles and tables ----
@@ -400,17 +411,19 @@ static inline uint32_t OpacityWeight(int o) {
     return (uint32_t)(o + (o >> 7));
 }
 
-static void RowCopy(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+PLAT_ROW_KERNEL static void RowCopy(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
     for (int i = 0; i < n; i++)
         d[i] = s[i] | 0xFF000000u;
 }
 
-static void RowConst(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t w) {
+PLAT_ROW_KERNEL static void RowConst(uint32_t* __restrict d, const uint32_t* __restrict s, int n,
+                                     uint32_t w) {
     for (int i = 0; i < n; i++)
         d[i] = Mix(s[i], d[i], w);
 }
 
-static void RowAlpha(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t o) {
+PLAT_ROW_KERNEL static void RowAlpha(uint32_t* __restrict d, const uint32_t* __restrict s, int n,
+                                     uint32_t o) {
     for (int i = 0; i < n; i++)
         d[i] = Mix(s[i], d[i], AlphaWeight(s[i] >> 24, o));
 }
@@ -438,8 +451,8 @@ static void Row(uint32_t* d, const uint32_t* s, int n, const DrawMode& m) {
 }
 
 // The same through a column table (stretched draws).
-static void RowMapped(uint32_t* __restrict d, const uint32_t* __restrict s, const int* __restrict map, int n,
-                      const DrawMode& m) {
+PLAT_ROW_KERNEL static void RowMapped(uint32_t* __restrict d, const uint32_t* __restrict s,
+                                      const int* __restrict map, int n, const DrawMode& m) {
     if (m.UseAlpha) {
         uint32_t o = (uint32_t)m.Opacity;
         for (int i = 0; i < n; i++) {
@@ -454,6 +467,19 @@ static void RowMapped(uint32_t* __restrict d, const uint32_t* __restrict s, cons
         for (int i = 0; i < n; i++)
             d[i] = Mix(s[map[i]], d[i], w);
     }
+}
+
+PLAT_ROW_KERNEL static void RowRule(uint32_t* __restrict d, const uint32_t* __restrict s,
+                                    const uint8_t* __restrict rv, int n, const uint32_t* __restrict lut) {
+    for (int i = 0; i < n; i++)
+        d[i] = Mix(s[i], d[i], lut[rv[i]]);
+}
+
+PLAT_ROW_KERNEL static void RowRuleAlpha(uint32_t* __restrict d, const uint32_t* __restrict s,
+                                         const uint8_t* __restrict rv, int n, const uint32_t* __restrict k,
+                                         uint32_t o) {
+    for (int i = 0; i < n; i++)
+        d[i] = Mix(s[i], d[i], (AlphaWeight(s[i] >> 24, o) * k[rv[i]]) >> 8);
 }
 
 // ---- [SECTION] draws ----
@@ -626,14 +652,10 @@ bool GpuImageDrawRule(int x, int y, int image, int rule, int threshold, int bord
         int ry = same ? sy + j : (int)((int64_t)(sy + j) * r->Height / img->Height);
         const uint8_t* rr = r->Rule.data() + (size_t)ry * r->Width;
         if (same) {
-            const uint8_t* __restrict rv = rr + sx;
-            if (m.UseAlpha) {
-                for (int i = 0; i < w; i++)
-                    d[i] = Mix(s[i], d[i], (AlphaWeight(s[i] >> 24, o) * k[rv[i]]) >> 8);
-            } else {
-                for (int i = 0; i < w; i++)
-                    d[i] = Mix(s[i], d[i], lut[rv[i]]);
-            }
+            if (m.UseAlpha)
+                RowRuleAlpha(d, s, rr + sx, w, k, o);
+            else
+                RowRule(d, s, rr + sx, w, lut);
         } else {
             for (int i = 0; i < w; i++) {
                 uint32_t rv = rr[map[i]];

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 static bool FullScreenEnter();
@@ -180,6 +181,9 @@ void PlatWindowIconSet(int iconId) {
 
 static bool VideoUp() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    // With no display server named at all, asking SDL would only make the window-system
+    // libraries print their connection errors; there is nothing to open.
+    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY") && !getenv("SDL_VIDEODRIVER")) return false;
     return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
 }
 

@@ -105,7 +105,7 @@ struct FileState {
     std::string MovieDir;                         // "kv_ogm\" (kept; nothing reads through it)
     std::string AnimDir;                          // "kv_anim\" (kept; nothing reads through it)
     std::vector<uint8_t> decodeScratch;           // picture decoder's work buffer, reused between loads
-    std::vector<uint8_t> readScratch;             // entry bytes of the picture being loaded
+    std::vector<uint8_t> readScratch;             // entry being loaded (picture or script), reused
 };
 extern FileState file;
 
@@ -206,7 +206,8 @@ bool PictureEncode(const uint8_t* pixels, int width, int height, int pitch, int 
 
 // Graphics (image cache): loads picture `name` (any case) from the photo archive or else the
 // graphics archives into a new platform CPU image, which the caller deletes with CpuImageDelete.
-// Returns -1 when the name is in no archive or its entry is refused.
+// Returns -1 when the name is in no archive, its entry cannot be read or is refused by the
+// decoder, or the platform has no image of that size.
 int LoadImage(const std::string& name);
 
 // Script commands, graphics: whether a picture name can be shown: "#" set names in the sprite or

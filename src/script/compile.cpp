@@ -256,7 +256,7 @@ void CompileBlockClose() {
 
 // SELECT, CLICKMAP, SWITCH: the command's record lists the offsets of its cases' "<" records and
 // of the block's closing "}", filled in as the compiler reaches those lines.
-void CompileChoiceBlock(const std::string& line, const std::string& upper, int i) {
+void CompileChoiceBlock(const std::string& upper, int i) {
     int level = compiler.BlockLevel;
     compiler.BlockKinds[level] = kBlockChoice;
     if (StartsWith(upper.substr(1), "SELECT")) {
@@ -275,7 +275,6 @@ void CompileChoiceBlock(const std::string& line, const std::string& upper, int i
         EmitByte(kOpClickMap);
         Emit16(StringIndex(upper.size() > 10 ? upper.substr(10) : std::string()));
     }
-    (void)line;
     int countSlot = compiler.CodeLength;
     EmitByte(0);
     int count = 0, scanLevel = level, end = -1;
@@ -313,7 +312,7 @@ void CompileCommandLine(const std::string& line, int i) {
     std::string upper = SjisUpper(line);
     std::string word = upper.substr(1);
     if (StartsWith(word, "SELECT") || StartsWith(word, "CLICKMAP") || StartsWith(word, "SWITCH"))
-        CompileChoiceBlock(line, upper, i);
+        CompileChoiceBlock(upper, i);
     else
         CompileCommand(line);
 }

@@ -247,3 +247,36 @@ TEST(DxaRead, LargeDirectoriesAnswerLikeSmallOnes) {
         EXPECT_TRUE(DxaFind(b, "clip1.ogg", e)) << count;
     }
 }
+
+TEST(DxaRead, TheHeaderCodePageChoosesTheCharacterRule) {
+    // "\xA0" "a" is stored with its search name made under code page 932 ("\xA0" "A"). Relabelled
+    // as code page 936, 0xA0 starts a two-byte character, so the lookup keeps the "a" and
+    // misses; an unknown code page falls back to the Shift-JIS rule.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(DxaWrite({{"\xA0"
+                           "a",
+                           false,
+                           {1}}},
+                         4, false, false, bytes, nullptr));
+    uint8_t key[kDxaKeySize];
+    DxaKeyPrimary(key);
+    const struct {
+        uint32_t codePage, want;
+        bool found;
+    } cases[] = {{932, 932, true}, {936, 936, false}, {950, 950, false}, {1252, 0, true}};
+    for (auto& c : cases) {
+        std::vector<uint8_t> b = bytes;
+        for (int i = 0; i < 4; i++)
+            b[24 + i] = uint8_t(c.codePage >> (8 * i)) ^ key[(24 + i) % kDxaKeySize];
+        DxaArchive a;
+        ASSERT_TRUE(DxaOpenMemory(b.data(), b.size(), a));
+        EXPECT_EQ(a.CodePage, c.want);
+        DxaEntry e;
+        EXPECT_EQ(DxaFind(a,
+                          "\xA0"
+                          "a",
+                          e),
+                  c.found)
+            << c.codePage;
+    }
+}

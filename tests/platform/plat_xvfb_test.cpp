@@ -22,7 +22,9 @@ extern char** environ;
 
 // The session bus library SDL opens for the input method keeps a buffer for the process's
 // life; the leak checker would report it at exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 
 namespace {
 
@@ -128,6 +130,28 @@ TEST_F(XvfbWindow, OpensDrawsPresentsAndReadsBack) {
         return mx == 20 && my == 15;
     })) << mx
         << "," << my;
+    // Window events go through the same menu and key handling as headless injections.
+    SDL_Window* win = static_cast<SDL_Window*>(PlatMainWindow());
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(win);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 6;
+    e.button.y = 10;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.windowID = e.button.windowID;
+    k.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    SDL_PushEvent(&k);
+    PlatPumpMessages();
+    EXPECT_EQ(PlatMenuItemTaken("\x83\x5A\x81\x5B\x83\x75"), 1);
+    EXPECT_EQ(PlatMouseButtons(), 0);
+    uint8_t keys[256];
+    PlatKeyboardState(keys);
+    EXPECT_EQ(keys[57], 1);
 }
 
 } // namespace

@@ -1,0 +1,2 @@
+; Runs off its end: the automatic return.
+!V21=1

@@ -1,0 +1,2 @@
+; A jump forgets every call level.
+@JMP OTHER

@@ -1,0 +1,108 @@
+// The interpreter end to end: fixture games under tests/games built by akaritool build and run
+// by akaritool play; checks read the state lines.
+#include "../core/spine_fixture.h"
+
+#include <sstream>
+
+using namespace spine;
+
+namespace {
+
+class InterpPlayTest : public SpineDirTest {
+  protected:
+    fs::path Build(const char* name) {
+        fs::path game = dir / name;
+        std::string err;
+        EXPECT_EQ(Tool("build " + (fs::path(AKARI_SOURCE_DIR) / "tests/games" / name).string() + " " +
+                           game.string(),
+                       nullptr, &err),
+                  0)
+            << err;
+        return game;
+    }
+    std::vector<std::string> Play(const fs::path& game, const std::string& input) {
+        WriteText("in.txt", input);
+        std::string out, err;
+        EXPECT_EQ(Tool("play " + game.string() + " --input in.txt --registry reg.ini", &out, &err), 0) << err;
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
+        return lines;
+    }
+};
+
+// The value of a top-level field of a state line as written ("7", "\"_START\"", "[...]").
+std::string Field(const std::string& line, const std::string& name) {
+    size_t at = line.find("\"" + name + "\":");
+    if (at == std::string::npos) return "<none>";
+    at += name.size() + 3;
+    size_t end = at;
+    int depth = 0;
+    bool quoted = false;
+    for (; end < line.size(); end++) {
+        char c = line[end];
+        if (quoted) {
+            if (c == '\\')
+                end++;
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '[' || c == '{') {
+            depth++;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            depth--;
+        } else if ((c == ',' || c == '}') && depth == 0) {
+            break;
+        }
+    }
+    return line.substr(at, end - at);
+}
+
+// A watched variable's value in a state line.
+std::string Var(const std::string& line, const std::string& name) {
+    return Field(Field(line, "vars"), name);
+}
+
+} // namespace
+
+TEST_F(InterpPlayTest, FlowChecksThenOneRecordPerFrameThenAPage) {
+    fs::path game = Build("interp_flow");
+    std::vector<std::string> s =
+        Play(game, "watch V10 V11 V12 V13 V14 V15 V16 V17 V18 V19 V20 V21\n"
+                   "frames 1\nstate\n" // up to SUB's return (a return ends the frame)
+                   "frames 1\nstate\n" // SUB2's automatic return
+                   "frames 1\nstate\n" // on to the record that sets S10
+                   "frames 1\nstate\nframes 1\nstate\nframes 1\nstate\n"
+                   "idle\nstate\n");
+    ASSERT_EQ(s.size(), 8u);
+    // IF false with a comment before "{", IF/ELSE both ways, LOOP V1<3, SWITCH second and none,
+    // SELECT preselected by V3 = 2.
+    const std::pair<const char*, const char*> checks[] = {
+        {"V10", "1"}, {"V11", "1"}, {"V12", "2"}, {"V13", "3"}, {"V14", "2"}, {"V15", "0"}, {"V16", "2"}};
+    for (auto [name, value] : checks)
+        EXPECT_EQ(Var(s[0], name), value) << name;
+    EXPECT_EQ(Var(s[0], "V20"), "1") << "SUB ran and returned from its block";
+    EXPECT_EQ(Var(s[0], "V17"), "0");
+    EXPECT_EQ(Var(s[1], "V21"), "1") << "SUB2 ran off its end";
+    EXPECT_EQ(Var(s[2], "V17"), "1") << "back in the caller's block";
+    EXPECT_EQ(Var(s[2], "V18"), "1") << "the block closed at the depth of the call";
+    EXPECT_EQ(Field(s[2], "GameMode"), "1");
+    for (int f = 0; f < 3; f++)
+        EXPECT_EQ(Var(s[3 + f], "V19"), std::to_string(f + 1)) << "S10 = 1: one record a frame";
+    EXPECT_EQ(Field(s[7], "ClickWait"), "1");
+    EXPECT_EQ(Field(s[7], "PageLines"), "[\"one\",\"two\",\"three\"]") << "three lines, one page";
+    EXPECT_EQ(Field(s[7], "script"), "\"_START\"");
+}
+
+TEST_F(InterpPlayTest, JumpInsideACalledScriptForgetsTheCaller) {
+    fs::path game = Build("interp_jump");
+    std::vector<std::string> s = Play(game, "watch V5 V6 V7\nframes 5\nstate\n");
+    ASSERT_GE(s.size(), 1u);
+    EXPECT_EQ(Field(s[0], "script"), "\"OTHER\"");
+    EXPECT_EQ(Var(s[0], "V6"), "1");
+    EXPECT_EQ(Field(s[0], "GameMode"), "0") << "RETURN at call depth 0 halts the story";
+    EXPECT_EQ(Var(s[0], "V7"), "0");
+    EXPECT_EQ(Var(s[0], "V5"), "0") << "the caller never resumes";
+}
