@@ -7,9 +7,9 @@
 
 #include "core/gamemain.h"
 #include "core/global.h"
-#include "graphics/graph.h"
 #include "core/init.h"
 #include "core/main.h"
+#include "graphics/graph.h"
 #include "platform/plat_display.h"
 #include "platform/plat_file.h"
 #include "platform/plat_registry.h"
@@ -17,6 +17,7 @@
 #include "platform/plat_sound.h"
 #include "screens/system.h"
 #include "script/script.h"
+#include "sound/sound.h"
 #include "text/text.h"
 
 #include <cstdio>
@@ -83,7 +84,9 @@ void PrintState() {
     o << "],\"BackgroundName\":" << JsonString(graph.BackgroundName) << ",\"SpriteNames\":[";
     for (int i = 0; i < graph.SpriteCount && i < kSpritePositionCount; i++)
         o << (i ? "," : "") << JsonString(graph.SpriteNames[i]);
-    o << "],\"OverlayName\":" << JsonString(graph.OverlayName);
+    o << "],\"OverlayName\":" << JsonString(graph.OverlayName) << ",\"MusicTrack\":" << MusicTrackGet()
+      << ",\"LoopEffectName\":" << JsonString(sound.LoopEffectName)
+      << ",\"voice\":" << JsonString(VoicePlaying() ? sound.lastVoicePath : std::string());
     o << ",\"quit\":" << (player.quit ? "true" : "false") << ",\"vars\":{";
     for (size_t i = 0; i < player.watches.size(); i++)
         o << (i ? "," : "") << "\"" << player.watches[i].label

@@ -2,10 +2,13 @@
 #include "core/gamemain.h"
 
 #include "core/global.h"
+#include "core/init.h"
+#include "debug/debug_tools.h"
 #include "graphics/graph.h"
 #include "graphics/makescr.h"
 #include "graphics/mmx.h"
 #include "platform/plat_display.h"
+#include "sound/sound.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "text/text.h"
@@ -43,7 +46,7 @@ void StoryStep() {
         RunScriptSlice(); // steps until one yields, an effect starts or the frame is 10 ms old
     } else if (global.ClickWait == 1 && global.AutoMode && global.AutoCountdown > 0) {
         global.AutoCountdown--;
-        // Seam: a voice clip still playing holds the countdown at 1 (VoicePlaying of the sound unit).
+        if (global.AutoCountdown == 0 && VoicePlaying()) global.AutoCountdown = 1; // let the voice finish
         if (global.AutoCountdown == 0) {
             global.ClickWait = 0;
             TurnPage();
@@ -56,7 +59,7 @@ void StoryStep() {
 
 void RunFrame() {
     // Seam: input routing; when it consumed the frame, go straight to the composition.
-    // Seam: SoundFrame() of the sound unit (fades, ducking, the music stream's refill).
+    SoundFrame(); // fades, ducking, the music stream's refill
     if (global.WaitMs != 0) {
         global.WaitMs = TimedWaitAfterFrame(global.WaitMs, global.FrameLag);
     } else if (global.EffectBusy == 0 && global.DialogKind == 0) {
@@ -101,8 +104,10 @@ void ReturnToStory() {
 void RebuildScreenState(bool full) {
     if (full) {
         CpuImageDeleteAll();
-        // Seam: re-initialise the message window, lay out the debug panes, reload the screen mask.
+        LayoutDebugPanes(settings.DebugExtraWidth, settings.DebugExtraHeight);
+        ReloadTransitionMask(); // the rule picture of the MASK command, by its name
+        // Seam: re-initialise the message window.
     }
-    if (full) ReloadTransitionMask(); // the rule picture of the MASK command, by its name
-    GraphReset();
+    LoadCachedImage(""); // the empty name empties the cache
+    RestoreGpuImages(full ? 1 : 0);
 }

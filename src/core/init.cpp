@@ -328,6 +328,6 @@ void ResetVariables() {
     std::memset(script.SystemVars, 0, sizeof script.SystemVars);
     script.SystemVars[kSysNamesChanged] = settings.NamesChanged;
     SpritePositionTableCompute();
-    // Seam: the message window opacity setting = WindowOpacityDefault and the auto-advance speed = 127
-    // (settings screen unit).
+    // Seam: the message window opacity setting = WindowOpacityDefault and the auto-advance
+    // speed = 127 (settings screen unit).
 }

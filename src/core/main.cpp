@@ -24,6 +24,8 @@
 #include "text/text.h"
 #include "debug/debug_tools.h"
 #include "graphics/graph.h"
+#include "graphics/makescr.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -69,13 +71,13 @@ void InitEngine() {
     // switched to here.
     int64_t video = PlatVideoMemory();
     if (video >= 0 && video < kMinVideoMemory) return StopStartup(kMsgVideoMemory);
-    // Seam: SoundInit() of the sound unit.
+    SoundInit();
     if (OpenArchives(settings.MediaPath)) return StopStartup(kMsgArchives);
     if (OpenScript("_start", 0)) return StopStartup(kMsgNoStart);
     ResetInterpreter();
     interp.Calls.TickMs = PlatTickMs; // the clock of the interpreter's 10 ms time slice
     TextInit();
-    GraphInit(); // every image, sprite and upload handle to none
+    GraphInit(); // every image, sprite and upload slot to none
     // Seam: message window initialisation.
     ChooseFont();
     LoadGlyphCache(); // no table leaves the text invisible; start-up goes on
@@ -84,11 +86,11 @@ void InitEngine() {
     global.GameMode = 1;
     ResetVariables();
     DebugToolsInit();
-    // The set lists through slot 1 into the sprite and background set names (a missing list
-    // leaves its set empty).
+    // The set lists: each read through slot 1, its strings become the set names (a missing
+    // list leaves its sets empty).
     graph.SpriteSetNames.clear();
-    graph.BackgroundSetNames.clear();
     if (!OpenScript("_sprset", 1)) graph.SpriteSetNames = script.ScriptSlots[1].strings;
+    graph.BackgroundSetNames.clear();
     if (!OpenScript("_bgset", 1)) graph.BackgroundSetNames = script.ScriptSlots[1].strings;
 }
 

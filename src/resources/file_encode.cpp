@@ -8,6 +8,8 @@
 #include "resources/file.h"
 
 #include <cstring>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -270,37 +272,50 @@ bool PictureEncode(const uint8_t* pixels, int width, int height, int pitch, int 
     std::vector<uint8_t> raw(rowBytes * height);
     for (int y = 0; y < height; y++)
         std::memcpy(raw.data() + rowBytes * y, pixels + static_cast<size_t>(pitch) * y, rowBytes);
-    std::vector<uint8_t> delta;
-    std::vector<uint8_t> middle, packed, best;
-    for (int f : all) {
-        if (flags >= 0 && f != flags) continue;
-        const std::vector<uint8_t>* input = &raw;
-        if (f & kPictureFlagDelta) {
-            if (delta.empty()) {
-                delta = raw;
-                for (size_t k = delta.size() - 1; k >= static_cast<size_t>(kPictureBytesPerPixel); k--)
-                    delta[k] = static_cast<uint8_t>(raw[k] - raw[k - kPictureBytesPerPixel]);
-            }
-            input = &delta;
+    std::vector<uint8_t> delta(raw.size());
+    for (size_t k = 0; k < raw.size(); k++)
+        delta[k] = static_cast<uint8_t>(k < kPictureBytesPerPixel ? raw[k]
+                                                                  : raw[k] - raw[k - kPictureBytesPerPixel]);
+
+    // Each stage combination is an independent encode of the same input; the tool runs them
+    // on threads of their own (the engine never encodes). The smallest wins, ties to the
+    // lower flags value, so the result does not depend on the threads.
+    struct Candidate {
+        int flags;
+        std::vector<uint8_t> middle, packed;
+    };
+    std::vector<Candidate> candidates;
+    for (int f : all)
+        if (flags < 0 || f == flags) candidates.push_back({f, {}, {}});
+    auto encode = [&](Candidate& c) {
+        const std::vector<uint8_t>* input = (c.flags & kPictureFlagDelta) ? &delta : &raw;
+        if (c.flags & kPictureFlagRunLength) {
+            EncodeRunLength(input->data(), input->size(), c.middle);
+            input = &c.middle;
         }
-        if (f & kPictureFlagRunLength) {
-            EncodeRunLength(input->data(), input->size(), middle);
-            input = &middle;
-        }
-        EncodeDictionary(input->data(), input->size(), packed);
-        if (packed.size() > 0xFFFFFFFFu - kPictureHeaderSize) return false;
-        if (!best.empty() && best.size() <= kPictureHeaderSize + packed.size()) continue;
-        best.assign(kPictureHeaderSize, 0);
-        best[2] = static_cast<uint8_t>(f);
-        best[3] = kPictureBytesPerPixel;
-        Put32(best.data() + 4, static_cast<uint32_t>(packed.size()));
-        Put32(best.data() + 8, (f & kPictureFlagRunLength) ? static_cast<uint32_t>(middle.size()) : 0);
-        best[12] = static_cast<uint8_t>(width);
-        best[13] = static_cast<uint8_t>(width >> 8);
-        best[14] = static_cast<uint8_t>(height);
-        best[15] = static_cast<uint8_t>(height >> 8);
-        best.insert(best.end(), packed.begin(), packed.end());
-    }
+        EncodeDictionary(input->data(), input->size(), c.packed);
+    };
+    std::vector<std::thread> threads;
+    for (size_t k = 1; k < candidates.size(); k++)
+        threads.emplace_back(encode, std::ref(candidates[k]));
+    encode(candidates[0]);
+    for (std::thread& t : threads)
+        t.join();
+
+    const Candidate* chosen = &candidates[0];
+    for (const Candidate& c : candidates)
+        if (c.packed.size() < chosen->packed.size()) chosen = &c;
+    if (chosen->packed.size() > 0xFFFFFFFFu - kPictureHeaderSize) return false;
+    std::vector<uint8_t> best(kPictureHeaderSize, 0);
+    best[2] = static_cast<uint8_t>(chosen->flags);
+    best[3] = kPictureBytesPerPixel;
+    Put32(best.data() + 4, static_cast<uint32_t>(chosen->packed.size()));
+    Put32(best.data() + 8, static_cast<uint32_t>(chosen->middle.size()));
+    best[12] = static_cast<uint8_t>(width);
+    best[13] = static_cast<uint8_t>(width >> 8);
+    best[14] = static_cast<uint8_t>(height);
+    best[15] = static_cast<uint8_t>(height >> 8);
+    best.insert(best.end(), chosen->packed.begin(), chosen->packed.end());
     out.swap(best);
     return true;
 }

@@ -1,7 +1,6 @@
 // Frame timing: the frame lag of a pass, timed waits counted down by the frame driver, and the
 // window's start-up scale on a narrow desktop.
 #include "core/gamemain.h"
-#include "core/global.h"
 #include "core/main.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +15,12 @@ TEST(FrameLag, WholeSixteenMillisecondFramesUpToEight) {
         EXPECT_EQ(FrameLagFromElapsed(c.elapsed), c.lag) << c.elapsed << " ms";
 }
 
-// The driver's own countdown: RunFrame with nothing else to do (no story running).
+// The wait left after each frame until it runs out (the frame driver's countdown; the
+// start-up and headless-player tests run the same through whole passes).
 std::vector<int> WaitFrames(int waitMs, int lag) {
-    global = GlobalState{};
-    global.GameMode = 0;
-    global.WaitMs = waitMs;
     std::vector<int> left;
-    while (global.WaitMs != 0 && left.size() < 100) {
-        global.FrameLag = lag; // measured anew by every pass; composition sets it back to 0
-        RunFrame();
-        left.push_back(global.WaitMs);
-    }
+    while (waitMs != 0 && left.size() < 100)
+        left.push_back(waitMs = TimedWaitAfterFrame(waitMs, lag));
     return left;
 }
 

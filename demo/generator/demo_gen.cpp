@@ -1,0 +1,578 @@
+// The demo game's picture generator: draws every picture of the demo in code, so that no
+// binary art lives in the repository. `akaritool build demo OUT` runs it with OUT/.gen as its
+// argument; it writes OUT/.gen/images/*.png, rewriting a file only when its bytes change so
+// that a rebuild re-encodes nothing that stayed the same.
+//
+// Pictures (1280 × 720 game): backgrounds (a morning hill, a classroom, a night town, the
+// title), two characters with expression parts, the message window and name plate, the
+// click-wait marker strip, sixteen quick buttons in three states, choice boxes, and the sheets
+// of the system screens (save, load, backlog, settings, yes/no panel).
+#include "png_io.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgba {
+    float r, g, b, a; // 0..1, not premultiplied
+};
+
+Rgba Mix(Rgba x, Rgba y, float t) {
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+Rgba Hex(uint32_t rgb, float a = 1) {
+    return {((rgb >> 16) & 255) / 255.f, ((rgb >> 8) & 255) / 255.f, (rgb & 255) / 255.f, a};
+}
+float Clamp01(float v) {
+    return v < 0 ? 0 : v > 1 ? 1 : v;
+}
+float Smooth(float e0, float e1, float x) {
+    float t = Clamp01((x - e0) / (e1 - e0));
+    return t * t * (3 - 2 * t);
+}
+// A cheap deterministic hash noise in 0..1.
+float Hash(int x, int y, int seed = 0) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xFFFF) / 65535.f;
+}
+float ValueNoise(float x, float y, int seed) {
+    int ix = (int)std::floor(x), iy = (int)std::floor(y);
+    float fx = x - ix, fy = y - iy;
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    float a = Hash(ix, iy, seed), b = Hash(ix + 1, iy, seed), c = Hash(ix, iy + 1, seed),
+          d = Hash(ix + 1, iy + 1, seed);
+    return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+}
+float Fbm(float x, float y, int seed) {
+    float v = 0, amp = 0.5f;
+    for (int o = 0; o < 4; o++, x *= 2, y *= 2, amp *= 0.5f)
+        v += amp * ValueNoise(x, y, seed + o);
+    return v;
+}
+
+// A picture being drawn: straight RGBA floats, composited with "over".
+struct Canvas {
+    int w, h;
+    std::vector<Rgba> px;
+    Canvas(int width, int height, Rgba fill = {0, 0, 0, 0})
+        : w(width), h(height), px(size_t(width) * height, fill) {}
+    Rgba& At(int x, int y) { return px[size_t(y) * w + x]; }
+    void Blend(int x, int y, Rgba c, float cover) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        float a = c.a * Clamp01(cover);
+        if (a <= 0) return;
+        Rgba& d = At(x, y);
+        float outA = a + d.a * (1 - a);
+        if (outA <= 0) return;
+        d.r = (c.r * a + d.r * d.a * (1 - a)) / outA;
+        d.g = (c.g * a + d.g * d.a * (1 - a)) / outA;
+        d.b = (c.b * a + d.b * d.a * (1 - a)) / outA;
+        d.a = outA;
+    }
+    // Shapes by signed distance (negative inside), antialiased over one pixel.
+    template <typename F> void Shape(float x0, float y0, float x1, float y1, Rgba c, F dist) {
+        int ax = std::max(0, (int)x0 - 1), ay = std::max(0, (int)y0 - 1);
+        int bx = std::min(w - 1, (int)x1 + 1), by = std::min(h - 1, (int)y1 + 1);
+        for (int y = ay; y <= by; y++)
+            for (int x = ax; x <= bx; x++)
+                Blend(x, y, c, 0.5f - dist(x + 0.5f, y + 0.5f));
+    }
+    void Ellipse(float cx, float cy, float rx, float ry, Rgba c) {
+        Shape(cx - rx, cy - ry, cx + rx, cy + ry, c, [&](float x, float y) {
+            float dx = (x - cx) / rx, dy = (y - cy) / ry;
+            return (std::sqrt(dx * dx + dy * dy) - 1) * std::min(rx, ry);
+        });
+    }
+    void RoundRect(float x0, float y0, float x1, float y1, float r, Rgba c) {
+        Shape(x0, y0, x1, y1, c, [&](float x, float y) {
+            float qx = std::fabs(x - (x0 + x1) / 2) - ((x1 - x0) / 2 - r);
+            float qy = std::fabs(y - (y0 + y1) / 2) - ((y1 - y0) / 2 - r);
+            float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+            return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
+        });
+    }
+    void RoundFrame(float x0, float y0, float x1, float y1, float r, float width, Rgba c) {
+        Shape(x0, y0, x1, y1, c, [&](float x, float y) {
+            float qx = std::fabs(x - (x0 + x1) / 2) - ((x1 - x0) / 2 - r);
+            float qy = std::fabs(y - (y0 + y1) / 2) - ((y1 - y0) / 2 - r);
+            float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+            float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
+            return std::fabs(d + width / 2) - width / 2;
+        });
+    }
+    void Rect(float x0, float y0, float x1, float y1, Rgba c) { RoundRect(x0, y0, x1, y1, 0.01f, c); }
+    // A filled convex polygon (points in order).
+    void Polygon(const std::vector<std::pair<float, float>>& p, Rgba c) {
+        float x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (auto& q : p)
+            x0 = std::min(x0, q.first), y0 = std::min(y0, q.second), x1 = std::max(x1, q.first),
+            y1 = std::max(y1, q.second);
+        Shape(x0, y0, x1, y1, c, [&](float x, float y) {
+            float d = -1e9;
+            for (size_t i = 0; i < p.size(); i++) {
+                auto a = p[i], b = p[(i + 1) % p.size()];
+                float ex = b.first - a.first, ey = b.second - a.second, len = std::sqrt(ex * ex + ey * ey);
+                // Outward normal for clockwise points on screen.
+                float nx = ey / len, ny = -ex / len;
+                d = std::max(d, (x - a.first) * nx + (y - a.second) * ny);
+            }
+            return d;
+        });
+    }
+    void VGradient(float y0, float y1, Rgba top, Rgba bottom) {
+        for (int y = 0; y < h; y++) {
+            Rgba c = Mix(top, bottom, Clamp01((y - y0) / (y1 - y0)));
+            for (int x = 0; x < w; x++)
+                Blend(x, y, c, 1);
+        }
+    }
+    void Line(float ax, float ay, float bx, float by, float width, Rgba c) {
+        Shape(std::min(ax, bx) - width, std::min(ay, by) - width, std::max(ax, bx) + width,
+              std::max(ay, by) + width, c, [&](float x, float y) {
+                  float px = x - ax, py = y - ay, ex = bx - ax, ey = by - ay;
+                  float t = Clamp01((px * ex + py * ey) / (ex * ex + ey * ey));
+                  float dx = px - ex * t, dy = py - ey * t;
+                  return std::sqrt(dx * dx + dy * dy) - width / 2;
+              });
+    }
+    void Paste(const Canvas& src, int ox, int oy) {
+        for (int y = 0; y < src.h; y++)
+            for (int x = 0; x < src.w; x++) {
+                const Rgba& s = src.px[size_t(y) * src.w + x];
+                Blend(ox + x, oy + y, s, 1);
+            }
+    }
+};
+
+int written = 0, unchanged = 0;
+fs::path imageDir;
+
+// Writes the picture when its PNG bytes differ from the file already there.
+bool Save(const Canvas& c, const std::string& name) {
+    std::vector<uint8_t> bgra(size_t(c.w) * c.h * 4);
+    for (size_t i = 0; i < c.px.size(); i++) {
+        const Rgba& p = c.px[i];
+        bgra[4 * i + 0] = uint8_t(Clamp01(p.b) * 255 + 0.5f);
+        bgra[4 * i + 1] = uint8_t(Clamp01(p.g) * 255 + 0.5f);
+        bgra[4 * i + 2] = uint8_t(Clamp01(p.r) * 255 + 0.5f);
+        bgra[4 * i + 3] = uint8_t(Clamp01(p.a) * 255 + 0.5f);
+    }
+    fs::path target = imageDir / (name + ".png"), temp = imageDir / (name + ".png.new");
+    std::string error;
+    if (!PngWriteFile(temp.string(), c.w, c.h, bgra.data(), error)) {
+        std::fprintf(stderr, "demo generator: %s: %s\n", target.string().c_str(), error.c_str());
+        return false;
+    }
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    if (fs::exists(target) && read(target) == read(temp)) {
+        fs::remove(temp);
+        unchanged++;
+    } else {
+        fs::rename(temp, target);
+        written++;
+    }
+    return true;
+}
+
+constexpr int W = 1280, H = 720;
+
+// ---- Backgrounds ----
+
+void Clouds(Canvas& c, int seed, float yMax, Rgba colour) {
+    for (int y = 0; y < yMax; y++)
+        for (int x = 0; x < c.w; x++) {
+            float n = Fbm(x / 260.f, y / 90.f, seed);
+            float cover = Smooth(0.55f, 0.75f, n) * (1 - Smooth(yMax * 0.5f, yMax, y));
+            c.Blend(x, y, colour, cover);
+        }
+}
+
+Canvas Hill() {
+    Canvas c(W, H);
+    c.VGradient(0, 480, Hex(0x5aa0e8), Hex(0xcfe8ff));
+    c.Ellipse(1040, 130, 70, 70, Hex(0xfff6d0, 0.35f));
+    c.Ellipse(1040, 130, 46, 46, Hex(0xfffbe8));
+    Clouds(c, 11, 380, Hex(0xffffff, 0.9f));
+    for (int x = 0; x < W; x++) { // far hills, then the near meadow
+        float far = 430 + 40 * std::sin(x / 170.f) + 25 * std::sin(x / 61.f + 1);
+        float near = 520 + 50 * std::sin(x / 260.f + 2) + 12 * std::sin(x / 43.f);
+        for (int y = (int)far; y < H; y++)
+            c.Blend(x, y, Mix(Hex(0x6fa86a), Hex(0x8fc07a), Fbm(x / 80.f, y / 40.f, 3)), Clamp01(y - far));
+        for (int y = (int)near; y < H; y++) {
+            float t = (y - near) / (H - near);
+            Rgba g = Mix(Hex(0x79c25a), Hex(0x3f8a3a), t);
+            g = Mix(g, Hex(0xa8dc78), 0.3f * Fbm(x / 30.f, y / 12.f, 5));
+            c.Blend(x, y, g, Clamp01(y - near));
+        }
+    }
+    c.Polygon({{600, 720}, {680, 560}, {700, 560}, {840, 720}}, Hex(0xd9c9a0, 0.85f)); // path
+    for (int i = 0; i < 90; i++) {                                                     // flowers
+        float x = Hash(i, 1, 9) * W, y = 590 + Hash(i, 2, 9) * 120;
+        c.Ellipse(x, y, 4, 4, Hash(i, 3, 9) > 0.5f ? Hex(0xfff3a0) : Hex(0xffc0d8));
+    }
+    // A tree on the left.
+    c.RoundRect(150, 330, 185, 560, 8, Hex(0x6b4a2e));
+    for (int i = 0; i < 7; i++)
+        c.Ellipse(120 + 70 * Hash(i, 4, 2), 260 + 90 * Hash(i, 5, 2), 90, 70,
+                  Mix(Hex(0x3d8a3f), Hex(0x64b350), Hash(i, 6, 2)));
+    return c;
+}
+
+Canvas Classroom() {
+    Canvas c(W, H);
+    c.VGradient(0, 520, Hex(0xf3e6cf), Hex(0xe2cfb0)); // wall
+    c.Rect(0, 520, W, H, Hex(0xa07850));               // floor
+    for (int i = 0; i < 14; i++)
+        c.Line(0, 520 + i * 15.f + i * i * 0.9f, W, 520 + i * 15.f + i * i * 0.9f, 2, Hex(0x8a6540, 0.6f));
+    c.Rect(0, 505, W, 522, Hex(0x8c6a48)); // skirting
+    for (int k = 0; k < 2; k++) {          // windows with the sky behind
+        float x0 = 720 + k * 280, x1 = x0 + 240;
+        Canvas sky(240, 280);
+        sky.VGradient(0, 280, Hex(0x78b4f0), Hex(0xd8ecff));
+        Clouds(sky, 21 + k, 200, Hex(0xffffff, 0.85f));
+        c.Paste(sky, (int)x0, 140);
+        c.RoundFrame(x0 - 6, 134, x1 + 6, 426, 4, 12, Hex(0xfafafa));
+        c.Rect(x0 + 116, 140, x0 + 124, 420, Hex(0xfafafa));
+        c.Rect(x0, 276, x1, 284, Hex(0xfafafa));
+    }
+    c.Rect(80, 110, 620, 400, Hex(0x2f5d46)); // blackboard
+    c.RoundFrame(74, 104, 626, 406, 3, 10, Hex(0x9c7248));
+    c.Line(120, 180, 300, 176, 4, Hex(0xffffff, 0.7f)); // chalk
+    c.Line(120, 230, 380, 226, 4, Hex(0xffffff, 0.6f));
+    c.Line(120, 280, 250, 282, 4, Hex(0xffffff, 0.5f));
+    for (int k = 0; k < 3; k++) { // desks
+        float x = 120 + k * 400;
+        c.Rect(x, 560, x + 260, 585, Hex(0xc89a66));
+        c.Rect(x + 15, 585, x + 30, 690, Hex(0x707070));
+        c.Rect(x + 230, 585, x + 245, 690, Hex(0x707070));
+    }
+    for (int y = 0; y < H; y++) // afternoon light from the windows
+        for (int x = 0; x < W; x++) {
+            float beam = Smooth(0, 1, 1 - std::fabs((x - 900 + (y - 140) * 0.6f) / 420.f));
+            c.Blend(x, y, Hex(0xfff2c8), beam * 0.18f * (y > 140 ? 1 : 0));
+        }
+    return c;
+}
+
+Canvas NightTown() {
+    Canvas c(W, H);
+    c.VGradient(0, 600, Hex(0x0b1030), Hex(0x2a3a70));
+    for (int i = 0; i < 260; i++) {
+        float x = Hash(i, 1, 7) * W, y = Hash(i, 2, 7) * 430, r = 0.6f + 1.4f * Hash(i, 3, 7);
+        c.Ellipse(x, y, r, r, Hex(0xffffff, 0.5f + 0.5f * Hash(i, 4, 7)));
+    }
+    c.Ellipse(260, 150, 120, 120, Hex(0xfff4c0, 0.12f));
+    c.Ellipse(260, 150, 52, 52, Hex(0xfff8de));
+    c.Ellipse(282, 138, 46, 46, Hex(0x151c44, 0.55f)); // crescent shade
+    float x = 0;
+    for (int b = 0; x < W; b++) { // buildings with lit windows
+        float bw = 70 + 90 * Hash(b, 1, 5), bh = 140 + 230 * Hash(b, 2, 5);
+        c.Rect(x, H - bh, x + bw, H, Mix(Hex(0x10142a), Hex(0x1c2244), Hash(b, 3, 5)));
+        for (float wy = H - bh + 16; wy < H - 20; wy += 26)
+            for (float wx = x + 10; wx < x + bw - 16; wx += 20)
+                if (Hash((int)wx, (int)wy, 8) > 0.55f) c.Rect(wx, wy, wx + 9, wy + 12, Hex(0xffd987, 0.85f));
+        x += bw + 4;
+    }
+    return c;
+}
+
+Canvas Title() {
+    Canvas c = Hill();
+    for (int y = 0; y < H; y++) // a dusk tint
+        for (int x = 0; x < W; x++)
+            c.Blend(x, y, Hex(0xff9a5a), 0.25f * (1 - y / float(H)));
+    c.RoundRect(340, 250, 940, 420, 30, Hex(0xffffff, 0.55f));
+    c.RoundFrame(340, 250, 940, 420, 30, 4, Hex(0xffffff, 0.9f));
+    for (int i = 0; i < 5; i++) { // a lantern-like emblem
+        float a = i * 1.2566f;
+        c.Ellipse(640 + 50 * std::cos(a), 335 + 50 * std::sin(a), 20, 20, Hex(0xffb040, 0.8f));
+    }
+    c.Ellipse(640, 335, 30, 30, Hex(0xfff0c0));
+    return c;
+}
+
+// ---- Characters ----
+
+struct Look {
+    uint32_t hair, hairShade, dress, dressShade, ribbon, eyes;
+    bool longHair;
+};
+
+constexpr int kSpriteW = 460, kSpriteH = 680;
+constexpr int kFaceX = 170, kFaceY = 190, kFaceW = 120, kFaceH = 70; // the expression part's place
+
+Canvas Character(const Look& l) {
+    Canvas c(kSpriteW, kSpriteH);
+    float cx = kSpriteW / 2.f;
+    if (l.longHair) c.RoundRect(cx - 120, 110, cx + 120, 470, 90, Hex(l.hairShade)); // hair behind
+    // Skirt with pleats, blazer with sleeves, then the collar and ribbon.
+    c.Polygon({{cx - 135, 560}, {cx + 135, 560}, {cx + 175, 680}, {cx - 175, 680}}, Hex(l.dressShade));
+    for (int i = -4; i <= 4; i++)
+        c.Line(cx + i * 30.f, 566, cx + i * 38.f, 680, 2, Hex(0x000000, 0.18f));
+    c.RoundRect(cx - 168, 370, cx - 108, 600, 28, Hex(l.dress)); // sleeves
+    c.RoundRect(cx + 108, 370, cx + 168, 600, 28, Hex(l.dress));
+    c.Ellipse(cx - 138, 604, 22, 18, Hex(0xfbe0cc)); // hands
+    c.Ellipse(cx + 138, 604, 22, 18, Hex(0xfbe0cc));
+    c.Polygon(
+        {{cx - 60, 338}, {cx + 60, 338}, {cx + 130, 380}, {cx + 120, 570}, {cx - 120, 570}, {cx - 130, 380}},
+        Hex(l.dress));
+    c.Line(cx, 410, cx, 570, 2, Hex(0x000000, 0.25f));
+    for (int i = 0; i < 2; i++)
+        c.Ellipse(cx + 14, 450 + i * 50.f, 5, 5, Hex(0xe8d088));
+    c.Polygon({{cx - 40, 345}, {cx + 40, 345}, {cx, 410}}, Hex(0xffffff)); // collar
+    c.Ellipse(cx - 22, 392, 26, 16, Hex(l.ribbon));
+    c.Ellipse(cx + 22, 392, 26, 16, Hex(l.ribbon));
+    c.Ellipse(cx, 392, 10, 10, Hex(l.ribbon));
+    c.RoundRect(cx - 26, 300, cx + 26, 350, 10, Hex(0xf6d2bc)); // neck
+    c.Ellipse(cx, 220, 100, 115, Hex(0xfbe0cc));                // face
+    c.Ellipse(cx - 58, 262, 18, 10, Hex(0xf7a8a8, 0.5f));       // cheeks
+    c.Ellipse(cx + 58, 262, 18, 10, Hex(0xf7a8a8, 0.5f));
+    c.Ellipse(cx, 128, 112, 66, Hex(l.hair)); // hair on top, with bangs
+    for (int i = -3; i <= 3; i++)
+        c.Ellipse(cx + i * 30.f, 164 + (i % 2 ? 5 : 0), 24, 26, Hex(l.hair));
+    c.Ellipse(cx - 104, 240, 24, 80, Hex(l.hair));
+    c.Ellipse(cx + 104, 240, 24, 80, Hex(l.hair));
+    c.Ellipse(cx - 40, 96, 30, 10, Hex(0xffffff, 0.35f)); // shine
+    return c;
+}
+
+// An expression part: eyes and mouth in the face's box. kind 0 smile, 1 surprise, 2 sad.
+Canvas Face(const Look& l, int kind) {
+    Canvas c(kFaceW, kFaceH);
+    for (int s = -1; s <= 1; s += 2) {
+        float ex = kFaceW / 2.f + s * 34, ey = 24;
+        if (kind == 0) {
+            c.Line(ex - 12, ey + 4, ex, ey - 4, 4, Hex(0x3a2a2a));
+            c.Line(ex, ey - 4, ex + 12, ey + 4, 4, Hex(0x3a2a2a));
+        } else {
+            c.Ellipse(ex, ey, 11, kind == 1 ? 15 : 12, Hex(l.eyes));
+            c.Ellipse(ex, ey + 2, 6, 8, Hex(0x201818));
+            c.Ellipse(ex - 3, ey - 5, 3, 3, Hex(0xffffff));
+            if (kind == 2) c.Line(ex - 14, ey - 18 - s * 0, ex + 12, ey - 14 + s * 4, 3, Hex(0x5a4038));
+        }
+    }
+    float mx = kFaceW / 2.f, my = 56;
+    if (kind == 0)
+        c.Ellipse(mx, my, 14, 8, Hex(0xd0605a));
+    else if (kind == 1)
+        c.Ellipse(mx, my, 8, 10, Hex(0x9a3a3a));
+    else
+        c.Line(mx - 10, my + 3, mx + 10, my - 1, 3, Hex(0x9a4a4a));
+    return c;
+}
+
+// ---- Window parts and system sheets ----
+
+const Rgba kPanel = Hex(0x182848, 0.78f), kEdge = Hex(0xc8d8ff, 0.9f), kAccent = Hex(0xffc870);
+
+Canvas WindowFrame() {
+    Canvas c(1200, 200);
+    c.RoundRect(0, 0, 1200, 200, 18, kPanel);
+    c.RoundFrame(3, 3, 1197, 197, 16, 3, kEdge);
+    c.RoundFrame(10, 10, 1190, 190, 12, 1, Hex(0xffffff, 0.25f));
+    return c;
+}
+
+Canvas NamePlate() {
+    Canvas c(240, 44);
+    c.RoundRect(0, 0, 240, 44, 14, Hex(0x2a4070, 0.9f));
+    c.RoundFrame(2, 2, 238, 42, 12, 2, kAccent);
+    return c;
+}
+
+Canvas ClickMarker() {
+    Canvas c(24 * 8, 24);
+    for (int f = 0; f < 8; f++) {
+        float bob = 3 * std::sin(f * 0.785f);
+        c.Polygon({{f * 24 + 5.f, 7 + bob}, {f * 24 + 19.f, 7 + bob}, {f * 24 + 12.f, 18 + bob}}, kAccent);
+    }
+    return c;
+}
+
+// Quick button k (1..16) in state 0 normal, 1 hovered, 2 pressed; each with its own small icon.
+Canvas QuickButton(int k, int state) {
+    Canvas c(56, 24);
+    Rgba base = state == 0 ? Hex(0x203058, 0.85f) : state == 1 ? Hex(0x3a5a98, 0.95f) : Hex(0xffc870, 0.95f);
+    Rgba ink = state == 2 ? Hex(0x203058) : Hex(0xffffff);
+    c.RoundRect(0, 0, 56, 24, 8, base);
+    c.RoundFrame(1, 1, 55, 23, 7, 1.5f, Hex(0xc8d8ff, 0.8f));
+    float x = 28, y = 12;
+    switch ((k - 1) % 8) {
+    case 0:
+        c.Polygon({{x - 8, y - 6}, {x + 2, y}, {x - 8, y + 6}}, ink);
+        c.Polygon({{x, y - 6}, {x + 10, y}, {x, y + 6}}, ink);
+        break;
+    case 1: c.Polygon({{x - 6, y - 7}, {x + 8, y}, {x - 6, y + 7}}, ink); break;
+    case 2: c.RoundFrame(x - 9, y - 6, x + 9, y + 6, 2, 2, ink); break;
+    case 3:
+        for (int i = -1; i <= 1; i++)
+            c.Rect(x - 8, y + i * 5 - 1, x + 8, y + i * 5 + 1, ink);
+        break;
+    case 4:
+        c.Rect(x - 7, y - 7, x + 7, y + 7, ink);
+        c.Rect(x - 4, y - 7, x + 4, y - 2, base);
+        break;
+    case 5:
+        c.Polygon({{x, y + 7}, {x - 7, y - 1}, {x + 7, y - 1}}, ink);
+        c.Rect(x - 2, y - 8, x + 2, y, ink);
+        break;
+    case 6:
+        c.Ellipse(x, y, 7, 7, ink);
+        c.Ellipse(x, y, 3, 3, base);
+        break;
+    default:
+        c.Polygon(
+            {{x - 3, y - 3}, {x + 1, y - 3}, {x + 6, y - 8}, {x + 6, y + 8}, {x + 1, y + 3}, {x - 3, y + 3}},
+            ink);
+        break;
+    }
+    if (k > 8) c.Ellipse(49, 6, 3, 3, kAccent); // the second row of services
+    return c;
+}
+
+Canvas ChoiceBox(bool hover) {
+    Canvas c(500, 40);
+    c.RoundRect(0, 0, 500, 40, 20, hover ? Hex(0x3a5a98, 0.95f) : Hex(0x182848, 0.85f));
+    c.RoundFrame(2, 2, 498, 38, 18, 2, hover ? kAccent : kEdge);
+    return c;
+}
+
+// The save and load sheets: ten slot boxes in two columns, page tabs along the bottom.
+Canvas SaveSheet(uint32_t tint, bool lit) {
+    Canvas c(W, H);
+    c.VGradient(0, H, Hex(tint), Hex(0x0c1428));
+    for (int i = 0; i < 10; i++) {
+        float x = 80 + (i % 2) * 570, y = 80 + (i / 2) * 112;
+        c.RoundRect(x, y, x + 540, y + 96, 12, lit ? Hex(0x3a5a98, 0.95f) : Hex(0x000000, 0.35f));
+        c.RoundFrame(x, y, x + 540, y + 96, 12, 2, lit ? kAccent : kEdge);
+        c.Rect(x + 10, y + 10, x + 138, y + 86, Hex(0x000000, 0.4f)); // thumbnail place
+    }
+    for (int p = 0; p < 10; p++) {
+        float x = 120 + p * 106;
+        c.RoundRect(x, 650, x + 96, 690, 10, lit ? kAccent : Hex(0x203058, 0.9f));
+    }
+    return c;
+}
+
+Canvas BacklogBase() {
+    Canvas c(W, H);
+    c.VGradient(0, H, Hex(0x101830), Hex(0x1c2a50));
+    c.RoundRect(60, 30, 1180, 690, 16, Hex(0x000000, 0.35f));
+    c.RoundFrame(60, 30, 1180, 690, 16, 2, kEdge);
+    return c;
+}
+
+Canvas Button(int w, int h, Rgba fill, Rgba edge) {
+    Canvas c(w, h);
+    c.RoundRect(0, 0, (float)w, (float)h, h / 2.f, fill);
+    c.RoundFrame(1, 1, w - 1.f, h - 1.f, h / 2.f - 1, 2, edge);
+    return c;
+}
+
+// The settings sheet: rows of option boxes and slider tracks; lit shows every control chosen.
+Canvas SettingsSheet(bool lit) {
+    Canvas c(W, H);
+    c.VGradient(0, H, Hex(0x1a2848), Hex(0x0a1020));
+    for (int r = 0; r < 7; r++) {
+        float y = 90 + r * 80;
+        c.RoundRect(80, y, 1200, y + 60, 12, Hex(0x000000, 0.3f));
+        if (r < 4)
+            for (int k = 0; k < 3; k++) {
+                float x = 420 + k * 220;
+                c.RoundRect(x, y + 10, x + 200, y + 50, 20, lit ? kAccent : Hex(0x203058, 0.95f));
+            }
+        else {
+            c.RoundRect(420, y + 26, 1100, y + 34, 4, lit ? kAccent : Hex(0x506088));
+        }
+    }
+    c.RoundRect(1040, 650, 1200, 700, 25, lit ? kAccent : Hex(0x203058, 0.95f)); // back
+    return c;
+}
+
+Canvas Panel() {
+    Canvas c(520, 220);
+    c.RoundRect(0, 0, 520, 220, 20, Hex(0x182848, 0.92f));
+    c.RoundFrame(2, 2, 518, 218, 18, 3, kEdge);
+    return c;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: akari-demo-gen OUT_DIR   (writes OUT_DIR/images/*.png)\n");
+        return 2;
+    }
+    imageDir = fs::path(argv[1]) / "images";
+    std::error_code ec;
+    fs::create_directories(imageDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "demo generator: cannot create %s\n", imageDir.string().c_str());
+        return 1;
+    }
+    bool ok = true;
+    ok &= Save(Hill(), "bg_hill");
+    ok &= Save(Classroom(), "bg_class");
+    ok &= Save(NightTown(), "bg_night");
+    ok &= Save(Title(), "bg_title");
+
+    const Look akari = {0x6a3a24, 0x4a2818, 0x2c3c6e, 0x4a4e7a, 0xd8344a, 0x7a4a2a, true};
+    const Look hikaru = {0x27303f, 0x181e28, 0x3a3a44, 0x2a2a30, 0x3a8ad8, 0x3a5a8a, false};
+    const char* faces[3] = {"smile", "surprise", "sad"};
+    ok &= Save(Character(akari), "ch_akari");
+    ok &= Save(Character(hikaru), "ch_hikaru");
+    for (int k = 0; k < 3; k++) {
+        ok &= Save(Face(akari, k), std::string("ch_akari_") + faces[k]);
+        ok &= Save(Face(hikaru, k), std::string("ch_hikaru_") + faces[k]);
+    }
+
+    ok &= Save(WindowFrame(), "sys_tw");
+    ok &= Save(NamePlate(), "sys_np");
+    ok &= Save(ClickMarker(), "sys_clickw");
+    for (int k = 1; k <= 16; k++)
+        for (int s = 0; s < 3; s++) {
+            char name[16];
+            std::snprintf(name, sizeof name, "SYS_QB%02d%c", k, "ABC"[s]);
+            ok &= Save(QuickButton(k, s), name);
+        }
+    ok &= Save(ChoiceBox(false), "sys_sel");
+    ok &= Save(ChoiceBox(true), "sys_sel2");
+    ok &= Save(SaveSheet(0x2a3e6e, false), "sys_sv1");
+    ok &= Save(SaveSheet(0x2a3e6e, true), "sys_sv2");
+    ok &= Save(SaveSheet(0x3e2a5e, false), "sys_ld1");
+    ok &= Save(SaveSheet(0x3e2a5e, true), "sys_ld2");
+    ok &= Save(BacklogBase(), "sys_bl_base");
+    ok &= Save(Button(24, 600, Hex(0x000000, 0.4f), kEdge), "sys_bl_bar");
+    ok &= Save(Button(24, 60, Hex(0xc8d8ff, 0.9f), kAccent), "sys_bl_cur");
+    ok &= Save(Button(60, 40, Hex(0x203058, 0.9f), kEdge), "sys_bl_up1");
+    ok &= Save(Button(60, 40, Hex(0x3a5a98, 0.95f), kAccent), "sys_bl_up2");
+    ok &= Save(Button(60, 40, Hex(0x203058, 0.9f), kEdge), "sys_bl_down1");
+    ok &= Save(Button(60, 40, Hex(0x3a5a98, 0.95f), kAccent), "sys_bl_down2");
+    ok &= Save(Button(40, 40, Hex(0x203058, 0.9f), kEdge), "sys_bl_vr1");
+    ok &= Save(Button(40, 40, Hex(0x3a5a98, 0.95f), kAccent), "sys_bl_vr2");
+    ok &= Save(SettingsSheet(false), "sys_cfg1");
+    ok &= Save(SettingsSheet(true), "sys_cfg2");
+    ok &= Save(Button(20, 44, kAccent, Hex(0xffffff)), "sys_cfg3");
+    ok &= Save(Panel(), "sys_panel");
+    const char* buttons[3] = {"o", "y", "n"};
+    for (const char* b : buttons) {
+        ok &= Save(Button(140, 44, Hex(0x203058, 0.95f), kEdge), std::string("sys_panel_") + b + "1");
+        ok &= Save(Button(140, 44, Hex(0x3a5a98, 0.95f), kAccent), std::string("sys_panel_") + b + "2");
+    }
+    std::printf("demo pictures: %d written, %d unchanged\n", written, unchanged);
+    return ok ? 0 : 1;
+}

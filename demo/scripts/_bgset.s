@@ -1,0 +1,4 @@
+#RULE_BG
+; background sets: the base picture, then parts at their offset
+#NIGHT_MOON
+bg_night

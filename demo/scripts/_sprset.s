@@ -1,0 +1,20 @@
+#RULE_SPR
+; sprite sets: the base picture, then expression parts at their offset in the base
+#AKARI_SMILE
+ch_akari
+ch_akari_smile,170,190
+#AKARI_SURPRISE
+ch_akari
+ch_akari_surprise,170,190
+#AKARI_SAD
+ch_akari
+ch_akari_sad,170,190
+#HIKARU_SMILE
+ch_hikaru
+ch_hikaru_smile,170,190
+#HIKARU_SURPRISE
+ch_hikaru
+ch_hikaru_surprise,170,190
+#HIKARU_SAD
+ch_hikaru
+ch_hikaru_sad,170,190

@@ -1,0 +1,20 @@
+; 灯の物語: the opening. The title, a morning walk, and on to the classroom.
+@BG bg_title,1
+@SLEEP 1500
+@BG bg_hill,1
+@WIN_OPEN
+春の朝。丘の上の道を、ゆっくりと歩いていく。\
+風がやわらかくて、どこからか花の香りがした。
+@SPR #AKARI_SMILE
+>$0
+「おはよう！　今日はいい天気だね。」
+@SPR #AKARI_SMILE,#HIKARU_SURPRISE
+>$1
+「……あかり？　こんなに早く、どうしたの。」
+@SPR #AKARI_SURPRISE,#HIKARU_SMILE
+>$0
+「えへへ、ひかるを待ってたの。\
+一緒に学校まで歩こうと思って。」
+!V10=V10+1
+@SLEEP 300
+@JMP class
