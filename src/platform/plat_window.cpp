@@ -494,7 +494,12 @@ static bool RenderFrame() {
     SDL_RenderCopy(d.Renderer, d.Texture, nullptr, &dst);
     if (PlatMenuBarShownHeight() > 0) {
         MenuLayerUpload();
-        if (d.MenuTexture) SDL_RenderCopy(d.Renderer, d.MenuTexture, nullptr, nullptr);
+        // Only the strip unless a sub-menu hangs over the picture: blending the whole layer
+        // every frame would cost a software renderer several milliseconds.
+        SDL_Rect strip = {0, 0, d.MenuTextureWidth, std::min(kMenuBarHeight, d.MenuTextureHeight)};
+        if (d.MenuTexture)
+            SDL_RenderCopy(d.Renderer, d.MenuTexture, d.MenuOpen >= 0 ? nullptr : &strip,
+                           d.MenuOpen >= 0 ? nullptr : &strip);
     }
     return true;
 }

@@ -158,6 +158,33 @@ TEST_F(WindowTest, SubMenusOpenFromTheBarAndCloseOnAChoice) {
     EXPECT_EQ(PlatMouseButtons(), 1);
 }
 
+TEST_F(WindowTest, AnAutoHiddenBarShowsOverThePictureAtTheTop) {
+    ASSERT_TRUE(PlatMenuAdd("", kSave));
+    PlatMenuAlwaysShownSet(1);
+    PlatWindowScaleSet(3.0, -1.0);
+    int w, h;
+    PlatWindowClientSize(&w, &h);
+    EXPECT_EQ(h, 3 * kH); // no strip is kept for it
+    // Away from the top the press is the game's; at the top the bar takes it.
+    PlatHeadlessPointerWindowSet(6, 3 * kH - 1);
+    PlatHeadlessButtons(1, true);
+    PlatHeadlessButtons(1, false);
+    PlatPumpMessages();
+    EXPECT_EQ(PlatMenuItemTaken(kSave), 0);
+    PlatHeadlessPointerWindowSet(6, 2);
+    PlatPumpMessages();
+    int x, y;
+    PlatMousePos(&x, &y);
+    EXPECT_EQ(y, 0); // the picture starts at the top of the window
+    PlatHeadlessButtons(1, true);
+    PlatPumpMessages();
+    EXPECT_EQ(PlatMouseButtons(), 0);
+    EXPECT_EQ(PlatMenuItemTaken(kSave), 1);
+    PlatMenuAlwaysShownSet(0);
+    PlatWindowClientSize(&w, &h);
+    EXPECT_EQ(h, 3 * kH + kMenuBarHeight);
+}
+
 TEST_F(WindowTest, KeyCodesFollowTheDirectInputTable) {
     struct Case {
         int scancode, code;

@@ -1,0 +1,121 @@
+// The engine spine on the demo game: start-up to the first presented frame with the glyph-cache
+// file present, and the main loop's own cost per pass while the story waits and nothing moves.
+// Both run in-process on the headless platform (a present costs nothing there).
+#include "bench_report.h"
+
+#include "core/global.h"
+#include "core/main.h"
+#include "platform/plat_display.h"
+#include "platform/plat_registry.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path BenchDir() {
+    return fs::temp_directory_path() / ("akari-bench-spine." + std::to_string(getpid()));
+}
+
+// The demo built once per run (the build tool runs the demo's picture generator).
+fs::path DemoGame() {
+    static fs::path game;
+    if (game.empty()) {
+        game = BenchDir() / "demo";
+        std::string command = std::string(AKARITOOL_PATH) + " build " + AKARI_SOURCE_DIR + "/demo " +
+                              game.string() + " >/dev/null";
+        if (std::system(command.c_str()) != 0 || !fs::exists(game / "_FONTSET.KVE")) game.clear();
+    }
+    return game;
+}
+
+double MsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_StartupFirstFrame(benchmark::State& state) {
+    fs::path game = DemoGame();
+    if (game.empty()) {
+        state.SkipWithError("the demo game could not be built");
+        return;
+    }
+    fs::path cwd = fs::current_path();
+    fs::current_path(game);
+    PlatRegistryFileSet((BenchDir() / "registry.ini").string());
+    PlatHeadlessSet(true);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        global = GlobalState{};
+        auto t0 = std::chrono::steady_clock::now();
+        bool started = EngineStartup() && !global.QuitRequested && EngineFramePass();
+        ms.push_back(MsSince(t0));
+        state.PauseTiming();
+        EngineShutdown();
+        state.ResumeTiming();
+        if (!started) {
+            state.SkipWithError("the demo did not start");
+            break;
+        }
+    }
+    fs::current_path(cwd);
+    BenchFigure("startup_first_frame_ms", BenchMedian(ms), "ms");
+}
+BENCHMARK(BM_StartupFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// A 1280 × 720 game whose story sleeps with nothing on the screen: each pass is the loop, the
+// frame driver, the sound step, the timed wait and an empty composition.
+void BM_FrameOverhead(benchmark::State& state) {
+    fs::path game = BenchDir() / "idle";
+    fs::create_directories(game / "scripts");
+    std::ofstream(game / "config.ini") << "config_name = \"idle\"\nwindow_title = \"idle\"\nsize_code = 3\n"
+                                          "font_face = 1\nfont_size_base = 1\n";
+    std::ofstream(game / "scripts/_DEF.s") << "; none\n";
+    std::ofstream(game / "scripts/_start.s") << "@SLEEP 30000\n@JMP _start\n";
+    fs::create_directories(game / "images");
+    fs::copy_file(fs::path(AKARI_SOURCE_DIR) / "tests/games/hello/images/bg_sky.png",
+                  game / "images/bg_sky.png", fs::copy_options::overwrite_existing);
+    std::string command = std::string(AKARITOOL_PATH) + " build " + game.string() + " " +
+                          (game / "out").string() + " >/dev/null";
+    if (std::system(command.c_str()) != 0) {
+        state.SkipWithError("the idle game could not be built");
+        return;
+    }
+    fs::path cwd = fs::current_path();
+    fs::current_path(game / "out");
+    PlatRegistryFileSet((BenchDir() / "registry.ini").string());
+    PlatHeadlessSet(true);
+    global = GlobalState{};
+    if (!EngineStartup() || global.QuitRequested) {
+        fs::current_path(cwd);
+        state.SkipWithError("the idle game did not start");
+        return;
+    }
+    for (int i = 0; i < 10; i++)
+        EngineFramePass(); // past the first steps
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 100; i++)
+            EngineFramePass();
+        ms.push_back(MsSince(t0) / 100);
+    }
+    EngineShutdown();
+    fs::current_path(cwd);
+    BenchFigure("frame_overhead_ms", BenchMedian(ms), "ms");
+}
+BENCHMARK(BM_FrameOverhead)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+struct Cleanup {
+    ~Cleanup() {
+        std::error_code ec;
+        fs::remove_all(BenchDir(), ec);
+    }
+} cleanup;
+
+} // namespace
