@@ -6,6 +6,7 @@
 #include "debug/debug_tools.h"
 #include "graphics/graph.h"
 #include "graphics/makescr.h"
+#include "graphics/mmx.h"
 #include "platform/plat_display.h"
 #include "sound/sound.h"
 #include "script/script.h"
@@ -104,7 +105,8 @@ void RebuildScreenState(bool full) {
     if (full) {
         CpuImageDeleteAll();
         LayoutDebugPanes(settings.DebugExtraWidth, settings.DebugExtraHeight);
-        // Seam: re-initialise the message window and reload the screen mask.
+        ReloadTransitionMask(); // the rule picture of the MASK command, by its name
+        // Seam: re-initialise the message window.
     }
     LoadCachedImage(""); // the empty name empties the cache
     RestoreGpuImages(full ? 1 : 0);

@@ -77,12 +77,12 @@ void InitEngine() {
     ResetInterpreter();
     interp.Calls.TickMs = PlatTickMs; // the clock of the interpreter's 10 ms time slice
     TextInit();
-    GraphInit(); // every image, sprite and upload slot to none; the cache empty
-    MakescrInit();
+    GraphInit(); // every image, sprite and upload slot to none
     // Seam: message window initialisation.
     ChooseFont();
     LoadGlyphCache(); // no table leaves the text invisible; start-up goes on
     // Seam: the gallery list "_VIEW".
+    GraphReset(); // the image cache emptied, the drawable images made again
     global.GameMode = 1;
     ResetVariables();
     DebugToolsInit();

@@ -68,6 +68,9 @@ void GraphInit() {
     }
     MmxInit();
     MakescrInit();
+}
+
+void GraphReset() {
     LoadCachedImage("");
     RestoreGpuImages(0);
 }

@@ -120,8 +120,11 @@ struct RestoreHooks {
 };
 extern RestoreHooks restoreHooks;
 
-// Start-up (after PlatInit): every handle -1, the cache emptied, RestoreGpuImages (0).
+// Start-up (after PlatInit): every image, sprite and upload handle of the graphics units to -1.
 void GraphInit();
+// Start-up and the graphics reset: empties ImageCache and re-creates every drawable image
+// (RestoreGpuImages (0)).
+void GraphReset();
 
 // Budget of ImageCache in KB: 60000, or 20000 while the SmallImageCache setting is on.
 int ImageCacheBudget();

@@ -297,6 +297,7 @@ bool JumpToScript(const std::string& target, int call) {
         interp.BlockDepth = 0;
         interp.CallDepth = 0;
     }
+    interp.SliceLoads++;
     size_t colon = upper.find(':');
     std::string name = colon == std::string::npos ? upper : upper.substr(0, colon);
     if (OpenScript(name, 0)) {
@@ -510,6 +511,7 @@ int StepScript(int slotIndex) {
 
 void RunScriptSlice() {
     int steps = 0;
+    interp.SliceLoads = 0;
     while (steps < kMaxSliceSteps) {
         int r = StepScript(0);
         steps++;
@@ -522,6 +524,7 @@ void RunScriptSlice() {
         if (global.GameMode != 1) break; // halted, or a choice or map took the frame
         if (global.EffectBusy != 0) break;
         if (r == kStepYield) break;
+        if (interp.SliceLoads >= kMaxSliceLoads) break;
         if (interp.Calls.TickMs && interp.Calls.TickMs() > global.FrameStartMs + kSliceBudgetMs) break;
     }
 }

@@ -28,6 +28,7 @@ constexpr int kReadFlagBits = 524288; // text lines the already-read table can t
 constexpr int kReadFlagBytes = kReadFlagBits / 8;
 constexpr int kMaxSliceSteps = 200000; // steps one frame's slice runs at most, whatever the clock says
 constexpr int kSliceBudgetMs = 10;     // a slice stops once the frame is this old
+constexpr int kMaxSliceLoads = 100;    // script loads (jumps, calls) one slice makes at most
 
 // Step results.
 constexpr int kStepContinue = 0; // the record is done; the next may run this frame
@@ -100,14 +101,16 @@ struct InterpState {
     uint8_t ReadFlags[kReadFlagBytes]; // one bit per text line ever shown (bit n in byte n / 8,
                                        // 1 << n % 8); kept in the system data
     int SkipNextAutoSave;              // set by a game load; cleared at the end of the next step
+    int SliceLoads;                    // scripts JumpToScript loaded during the running slice
     ScriptCalls Calls;
 };
 
 extern InterpState interp;
 
 // Frame driver, once a frame in story mode while ClickWait is 0: runs steps until one yields,
-// an effect starts, the frame is kSliceBudgetMs old (global.FrameStartMs) or kMaxSliceSteps
-// steps ran; after each step, one more for every RerunScript request.
+// an effect starts, the frame is kSliceBudgetMs old (global.FrameStartMs), kMaxSliceSteps steps
+// ran or kMaxSliceLoads scripts were loaded (a script that jumps to itself reads the archive on
+// every jump); after each step, one more for every RerunScript request.
 void RunScriptSlice();
 
 // Runs one record of the slot (the driver passes 0). Returns kStepContinue or kStepYield; a bad

@@ -269,3 +269,12 @@ TEST_F(InterpFixture, SavedDuringAChoiceEntersTheBlockAgain) {
     EXPECT_EQ(interp.BlockDepth, 1);
     EXPECT_EQ(interp.MenuCounts[1], 2);
 }
+
+TEST_F(InterpFixture, AScriptJumpingToItselfEndsTheSlice) {
+    InstallScripts({{"_START", "!V1=V1+1\n@JMP _start\n"}});
+    RunScriptSlice();
+    EXPECT_EQ(V(1), kMaxSliceLoads) << "one archive load per jump, and the slice stops at the bound";
+    RunScriptSlice();
+    EXPECT_EQ(V(1), 2 * kMaxSliceLoads);
+    EXPECT_EQ(global.GameMode, 1);
+}

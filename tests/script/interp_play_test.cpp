@@ -106,3 +106,13 @@ TEST_F(InterpPlayTest, JumpInsideACalledScriptForgetsTheCaller) {
     EXPECT_EQ(Var(s[0], "V7"), "0");
     EXPECT_EQ(Var(s[0], "V5"), "0") << "the caller never resumes";
 }
+
+TEST_F(InterpPlayTest, ALineIsUnreadOnceAndReadAfterwards) {
+    fs::path game = Build("interp_read");
+    std::vector<std::string> s = Play(game, "watch V1 S809\nframes 1\nstate\nidle\nstate\n");
+    ASSERT_GE(s.size(), 2u);
+    EXPECT_EQ(Var(s[0], "S809"), "0") << "first showing: not read before";
+    EXPECT_EQ(Var(s[1], "V1"), "2");
+    EXPECT_EQ(Var(s[1], "S809"), "1") << "second showing: read";
+    EXPECT_EQ(Field(s[1], "PageLines"), "[\"the same line\",\"the same line\"]");
+}

@@ -1,0 +1,100 @@
+// The scene commands end to end: the fixture game tests/games/scene built by akaritool build and
+// played headless by akaritool play, checked through its state lines and screenshots. The
+// script is paced by timed waits, so every frame number below is fixed.
+#include "../core/spine_fixture.h"
+#include "png_io.h"
+
+#include <sstream>
+
+using namespace spine;
+
+namespace {
+
+class ScenePlay : public SpineDirTest {
+  protected:
+    fs::path game;
+    void SetUp() override {
+        SpineDirTest::SetUp();
+        game = dir / "scene";
+        std::string err;
+        ASSERT_EQ(
+            Tool("build " + (fs::path(AKARI_SOURCE_DIR) / "tests/games/scene").string() + " " + game.string(),
+                 nullptr, &err),
+            0)
+            << err;
+    }
+    std::vector<std::string> Play(const std::string& input) {
+        WriteText("in.txt", input);
+        std::string out, err;
+        EXPECT_EQ(
+            Tool("play " + game.string() + " --input in.txt --out shots --registry reg.ini", &out, &err), 0)
+            << err;
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
+        return lines;
+    }
+    // A screenshot's pixel as 0xRRGGBB.
+    struct Shot {
+        int w = 0, h = 0;
+        std::vector<uint8_t> bgra;
+        uint32_t At(int x, int y) const {
+            const uint8_t* p = &bgra[(static_cast<size_t>(y) * w + x) * 4];
+            return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        }
+    };
+    Shot Read(const std::string& name) {
+        Shot s;
+        std::string error;
+        EXPECT_TRUE(PngReadFile((dir / "shots" / name).string(), s.w, s.h, s.bgra, error)) << error;
+        if (s.bgra.empty()) s.bgra.assign(4, 0), s.w = s.h = 1;
+        return s;
+    }
+};
+
+bool Has(const std::string& line, const std::string& text) {
+    return line.find(text) != std::string::npos;
+}
+
+TEST_F(ScenePlay, BackgroundsSetsSpritesFadeAndShake) {
+    std::vector<std::string> lines =
+        Play("frames 3\nstate\nshot fade.png\n"    // frame 3: the first fade runs
+             "frames 17\nshot blue.png\n"          // 20: S00F
+             "frames 50\nstate\nshot scene.png\n"  // 70: set with part, sprite set
+             "frames 50\nshot green.png\n"         // 120: BG S0F0 cleared the sprite
+             "frames 12\nstate\nshot shake1.png\n" // 132: shake, +10
+             "frames 3\nshot shake2.png\n");       // 135: -8
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_TRUE(Has(lines[0], "\"EffectBusy\":2")) << lines[0];
+    EXPECT_TRUE(Has(lines[1], "\"BackgroundName\":\"#ROOM\"")) << lines[1];
+    EXPECT_TRUE(Has(lines[1], "\"SpriteNames\":[\"#GIRL\"]")) << lines[1];
+    EXPECT_TRUE(Has(lines[2], "\"EffectBusy\":1")) << lines[2];
+
+    Shot fade = Read("fade.png");
+    uint32_t f = fade.At(5, 5);
+    EXPECT_EQ(fade.w, 640);
+    EXPECT_GT(f & 0xFF, 0u); // black fading into blue 240
+    EXPECT_LT(f & 0xFF, 240u);
+
+    EXPECT_EQ(Read("blue.png").At(5, 5), 0x0000F0u);
+
+    Shot scene = Read("scene.png");
+    EXPECT_EQ(scene.At(600, 20), 0x285078u);  // ROOM (40, 80, 120)
+    EXPECT_EQ(scene.At(12, 14), 0xFFDC00u);   // LAMP at 10, 12
+    EXPECT_EQ(scene.At(300, 400), 0xC828A0u); // GIRL, centred on 320, standing on the bottom edge
+    EXPECT_EQ(scene.At(272, 400), 0x285078u); // its transparent edge
+    EXPECT_EQ(scene.At(300, 175), 0x285078u); // above its top (480 - 300)
+    EXPECT_EQ(scene.At(315, 235), 0xFFFFFFu); // SMILE at 40, 50 from the sprite's corner
+
+    Shot green = Read("green.png");
+    EXPECT_EQ(green.At(300, 400), 0x00F000u);
+
+    Shot s1 = Read("shake1.png"), s2 = Read("shake2.png");
+    EXPECT_EQ(s1.At(5, 100), 0u);
+    EXPECT_EQ(s1.At(15, 100), 0x00F000u);
+    EXPECT_EQ(s2.At(5, 100), 0x00F000u);
+    EXPECT_EQ(s2.At(635, 100), 0u);
+}
+
+} // namespace
