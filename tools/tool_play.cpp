@@ -111,7 +111,8 @@ bool WaitingForPlayer() {
     if (global.DialogKind != 0) return true;
     if (global.SystemScreen != 0) return true;
     if (global.GameMode != 1) return true;
-    return global.ClickWait != 0 && global.WaitMs == 0 && text.RevealState == 0 && text.PendingText.empty();
+    return global.ClickWait != 0 && global.WaitMs == 0 && global.EffectBusy == 0 && text.RevealState == 0 &&
+           text.PendingText.empty();
 }
 
 bool ParseInt(const std::string& s, long& v) {

@@ -4,10 +4,15 @@
 // that a rebuild re-encodes nothing that stayed the same.
 //
 // Pictures (1280 × 720 game): backgrounds (a morning hill, a classroom, a night town, the
-// title), two characters with expression parts, the message window and name plate, the
+// title), a moon part for the night set, a lantern object, a mist overlay, a spiral wipe rule,
+// two characters with expression parts, the message window and name plate, the
 // click-wait marker strip, sixteen quick buttons in three states, choice boxes, and the sheets
-// of the system screens (save, load, backlog, settings, yes/no panel).
+// of the system screens (save, load, backlog, settings, yes/no panel). Lettering is drawn with
+// the engine's own font layer, in the Japanese faces the engine uses.
 #include "png_io.h"
+
+#include "platform/plat_font.h"
+#include "platform/plat_sjis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,6 +160,53 @@ struct Canvas {
     }
 };
 
+// Draws UTF-8 text with its top-left at (x, y) at an em size in pixels, in a Japanese gothic
+// (or, with mincho, serif) face; centred on x when centre is set. Returns the width drawn.
+float Text(Canvas& c, const std::string& utf8, float x, float y, int em, Rgba colour, bool centre = false,
+           bool mincho = false) {
+    std::string sjis;
+    Utf8ToSjis(utf8, sjis);
+    // "ＭＳ 明朝" / "ＭＳ ゴシック" in Shift-JIS: the font layer matches them to the installed faces.
+    int font = PlatFontOpen(mincho ? "\x82\x6c\x82\x72 \x96\xbe\x92\xa9"
+                                   : "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e",
+                            em);
+    if (font < 0) return 0;
+    std::vector<uint8_t> bitmap(size_t(em) * em * 4 + 1024);
+    auto walk = [&](bool draw, float startX) {
+        float pen = startX;
+        for (size_t i = 0; i < sjis.size(); i++) {
+            int code = (unsigned char)sjis[i];
+            if (((code >= 0x81 && code <= 0x9F) || (code >= 0xE0 && code <= 0xFC)) && i + 1 < sjis.size())
+                code = code * 256 + (unsigned char)sjis[++i];
+            PlatGlyphMetrics m{};
+            int n = PlatFontGlyph(font, code, bitmap.data(), (int)bitmap.size(), &m);
+            if (draw && n > 0) {
+                float top = y + PlatFontAscent(font) - m.OriginY, left = pen + m.OriginX;
+                for (int gy = 0; gy < m.BlackBoxHeight; gy++)
+                    for (int gx = 0; gx < m.BlackBoxWidth; gx++)
+                        c.Blend(int(left) + gx, int(top) + gy, colour,
+                                bitmap[size_t(gy) * m.Pitch + gx] / 64.f);
+            }
+            pen += m.AdvanceX;
+        }
+        return pen - startX;
+    };
+    float width = walk(false, x);
+    walk(true, centre ? x - width / 2 : x);
+    PlatFontClose(font);
+    return width;
+}
+
+// Text with a soft dark halo, for lettering over pictures.
+void Lettering(Canvas& c, const std::string& utf8, float x, float y, int em, Rgba colour, bool centre = false,
+               bool mincho = false) {
+    for (int d = 0; d < 8; d++) {
+        float a = d * 0.785f, r = std::max(2.f, em / 28.f);
+        Text(c, utf8, x + r * std::cos(a), y + r * std::sin(a), em, Hex(0x101830, 0.35f), centre, mincho);
+    }
+    Text(c, utf8, x, y, em, colour, centre, mincho);
+}
+
 int written = 0, unchanged = 0;
 fs::path imageDir;
 
@@ -290,6 +342,59 @@ Canvas NightTown() {
     return c;
 }
 
+// ---- Scene extras: a background-set part, an object, an overlay, a wipe rule ----
+
+// The full moon that the set "#NIGHT_MOON" lays over the night town (a part at its offset).
+Canvas Moon() {
+    Canvas c(200, 200);
+    c.Ellipse(100, 100, 96, 96, Hex(0xfff4c0, 0.18f));
+    c.Ellipse(100, 100, 70, 70, Hex(0xfff4c0, 0.3f));
+    c.Ellipse(100, 100, 48, 48, Hex(0xfffbe8));
+    for (int i = 0; i < 6; i++) // craters
+        c.Ellipse(80 + 40 * Hash(i, 1, 11), 80 + 40 * Hash(i, 2, 11), 4 + 6 * Hash(i, 3, 11),
+                  4 + 6 * Hash(i, 3, 11), Hex(0xd8cfa8, 0.5f));
+    return c;
+}
+
+// A paper lantern: the object pictures that the story hangs over the street.
+Canvas Lantern() {
+    Canvas c(64, 96);
+    c.Ellipse(32, 52, 34, 44, Hex(0xffc060, 0.25f)); // glow
+    c.Line(32, 0, 32, 14, 2, Hex(0x3a2a1a));
+    c.RoundRect(18, 12, 46, 18, 2, Hex(0x3a2a1a));
+    c.Ellipse(32, 50, 20, 32, Hex(0xe8503a));
+    for (float y = 30; y < 72; y += 8)
+        c.Line(14, y, 50, y, 1, Hex(0x8a2a1a, 0.6f));
+    c.Ellipse(32, 50, 10, 20, Hex(0xffe0a0, 0.6f));
+    c.RoundRect(18, 80, 46, 86, 2, Hex(0x3a2a1a));
+    return c;
+}
+
+// Drifting mist, the overlay over sprites and background; thin, so the scene shows through.
+Canvas Mist() {
+    Canvas c(W, H);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            float n = Fbm(x / 220.f, y / 70.f, 23);
+            c.Blend(x, y, Hex(0xdde6ff), 0.45f * Smooth(0.45f, 0.8f, n) * Smooth(200, H, y));
+        }
+    return c;
+}
+
+// The rule picture of the MASK command: a spiral from the centre outwards (dark goes first).
+Canvas RuleSpiral() {
+    Canvas c(W, H, Hex(0x000000));
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            float dx = x - W / 2.f, dy = y - H / 2.f;
+            float r = std::sqrt(dx * dx + dy * dy) / 740.f;
+            float a = (std::atan2(dy, dx) + 3.14159265f) / 6.2831853f;
+            float v = std::fmod(r * 0.75f + a * 0.25f, 1.0f);
+            c.At(x, y) = Rgba{v, v, v, 1};
+        }
+    return c;
+}
+
 Canvas Title() {
     Canvas c = Hill();
     for (int y = 0; y < H; y++) // a dusk tint
@@ -297,11 +402,10 @@ Canvas Title() {
             c.Blend(x, y, Hex(0xff9a5a), 0.25f * (1 - y / float(H)));
     c.RoundRect(340, 250, 940, 420, 30, Hex(0xffffff, 0.55f));
     c.RoundFrame(340, 250, 940, 420, 30, 4, Hex(0xffffff, 0.9f));
-    for (int i = 0; i < 5; i++) { // a lantern-like emblem
-        float a = i * 1.2566f;
-        c.Ellipse(640 + 50 * std::cos(a), 335 + 50 * std::sin(a), 20, 20, Hex(0xffb040, 0.8f));
-    }
-    c.Ellipse(640, 335, 30, 30, Hex(0xfff0c0));
+    c.Ellipse(640, 262, 26, 26, Hex(0xffb040, 0.35f)); // a small lantern over the name
+    c.Ellipse(640, 262, 12, 12, Hex(0xfff0c0));
+    Lettering(c, "灯の物語", 640, 282, 96, Hex(0x3a2a50), true, true);
+    Text(c, "Akari demo", 640, 388, 22, Hex(0x3a2a50, 0.85f), true);
     return c;
 }
 
@@ -452,9 +556,10 @@ Canvas ChoiceBox(bool hover) {
 }
 
 // The save and load sheets: ten slot boxes in two columns, page tabs along the bottom.
-Canvas SaveSheet(uint32_t tint, bool lit) {
+Canvas SaveSheet(uint32_t tint, bool lit, const char* title) {
     Canvas c(W, H);
     c.VGradient(0, H, Hex(tint), Hex(0x0c1428));
+    Lettering(c, title, 80, 22, 40, Hex(0xffffff));
     for (int i = 0; i < 10; i++) {
         float x = 80 + (i % 2) * 570, y = 80 + (i / 2) * 112;
         c.RoundRect(x, y, x + 540, y + 96, 12, lit ? Hex(0x3a5a98, 0.95f) : Hex(0x000000, 0.35f));
@@ -464,6 +569,7 @@ Canvas SaveSheet(uint32_t tint, bool lit) {
     for (int p = 0; p < 10; p++) {
         float x = 120 + p * 106;
         c.RoundRect(x, 650, x + 96, 690, 10, lit ? kAccent : Hex(0x203058, 0.9f));
+        Text(c, std::to_string(p + 1), x + 48, 656, 24, lit ? Hex(0x203058) : Hex(0xffffff), true);
     }
     return c;
 }
@@ -473,13 +579,16 @@ Canvas BacklogBase() {
     c.VGradient(0, H, Hex(0x101830), Hex(0x1c2a50));
     c.RoundRect(60, 30, 1180, 690, 16, Hex(0x000000, 0.35f));
     c.RoundFrame(60, 30, 1180, 690, 16, 2, kEdge);
+    Text(c, "バックログ", 1170, 694, 20, Hex(0xc8d8ff, 0.8f), false);
     return c;
 }
 
-Canvas Button(int w, int h, Rgba fill, Rgba edge) {
+Canvas Button(int w, int h, Rgba fill, Rgba edge, const char* label = "") {
     Canvas c(w, h);
-    c.RoundRect(0, 0, (float)w, (float)h, h / 2.f, fill);
-    c.RoundFrame(1, 1, w - 1.f, h - 1.f, h / 2.f - 1, 2, edge);
+    float r = std::min(w, h) / 2.f;
+    c.RoundRect(0, 0, (float)w, (float)h, r, fill);
+    c.RoundFrame(1, 1, w - 1.f, h - 1.f, r - 1, 2, edge);
+    if (*label) Text(c, label, w / 2.f, h / 2.f - 13, 24, Hex(0xffffff), true);
     return c;
 }
 
@@ -487,19 +596,30 @@ Canvas Button(int w, int h, Rgba fill, Rgba edge) {
 Canvas SettingsSheet(bool lit) {
     Canvas c(W, H);
     c.VGradient(0, H, Hex(0x1a2848), Hex(0x0a1020));
+    Lettering(c, "設定", 80, 22, 40, Hex(0xffffff));
+    const char* rows[7] = {"画面モード", "テキスト", "スキップ", "右クリック", "音楽", "音声", "効果音"};
+    const char* options[4][3] = {{"ウィンドウ", "フルスクリーン", ""},
+                                 {"ふつう", "瞬間表示", ""},
+                                 {"既読のみ", "すべて", ""},
+                                 {"メニュー", "ウィンドウ消去", "バックログ"}};
+    Rgba ink = lit ? Hex(0x203058) : Hex(0xffffff);
     for (int r = 0; r < 7; r++) {
         float y = 90 + r * 80;
         c.RoundRect(80, y, 1200, y + 60, 12, Hex(0x000000, 0.3f));
+        Text(c, rows[r], 110, y + 16, 26, Hex(0xffffff));
         if (r < 4)
             for (int k = 0; k < 3; k++) {
                 float x = 420 + k * 220;
+                if (!*options[r][k]) continue;
                 c.RoundRect(x, y + 10, x + 200, y + 50, 20, lit ? kAccent : Hex(0x203058, 0.95f));
+                Text(c, options[r][k], x + 100, y + 18, 22, ink, true);
             }
         else {
             c.RoundRect(420, y + 26, 1100, y + 34, 4, lit ? kAccent : Hex(0x506088));
         }
     }
     c.RoundRect(1040, 650, 1200, 700, 25, lit ? kAccent : Hex(0x203058, 0.95f)); // back
+    Text(c, "戻る", 1120, 661, 26, ink, true);
     return c;
 }
 
@@ -529,6 +649,10 @@ int main(int argc, char** argv) {
     ok &= Save(Classroom(), "bg_class");
     ok &= Save(NightTown(), "bg_night");
     ok &= Save(Title(), "bg_title");
+    ok &= Save(Moon(), "bg_moon");
+    ok &= Save(Lantern(), "obj_lantern");
+    ok &= Save(Mist(), "ov_mist");
+    ok &= Save(RuleSpiral(), "rule_spiral");
 
     const Look akari = {0x6a3a24, 0x4a2818, 0x2c3c6e, 0x4a4e7a, 0xd8344a, 0x7a4a2a, true};
     const Look hikaru = {0x27303f, 0x181e28, 0x3a3a44, 0x2a2a30, 0x3a8ad8, 0x3a5a8a, false};
@@ -551,10 +675,10 @@ int main(int argc, char** argv) {
         }
     ok &= Save(ChoiceBox(false), "sys_sel");
     ok &= Save(ChoiceBox(true), "sys_sel2");
-    ok &= Save(SaveSheet(0x2a3e6e, false), "sys_sv1");
-    ok &= Save(SaveSheet(0x2a3e6e, true), "sys_sv2");
-    ok &= Save(SaveSheet(0x3e2a5e, false), "sys_ld1");
-    ok &= Save(SaveSheet(0x3e2a5e, true), "sys_ld2");
+    ok &= Save(SaveSheet(0x2a3e6e, false, "セーブ"), "sys_sv1");
+    ok &= Save(SaveSheet(0x2a3e6e, true, "セーブ"), "sys_sv2");
+    ok &= Save(SaveSheet(0x3e2a5e, false, "ロード"), "sys_ld1");
+    ok &= Save(SaveSheet(0x3e2a5e, true, "ロード"), "sys_ld2");
     ok &= Save(BacklogBase(), "sys_bl_base");
     ok &= Save(Button(24, 600, Hex(0x000000, 0.4f), kEdge), "sys_bl_bar");
     ok &= Save(Button(24, 60, Hex(0xc8d8ff, 0.9f), kAccent), "sys_bl_cur");
@@ -568,10 +692,12 @@ int main(int argc, char** argv) {
     ok &= Save(SettingsSheet(true), "sys_cfg2");
     ok &= Save(Button(20, 44, kAccent, Hex(0xffffff)), "sys_cfg3");
     ok &= Save(Panel(), "sys_panel");
-    const char* buttons[3] = {"o", "y", "n"};
-    for (const char* b : buttons) {
-        ok &= Save(Button(140, 44, Hex(0x203058, 0.95f), kEdge), std::string("sys_panel_") + b + "1");
-        ok &= Save(Button(140, 44, Hex(0x3a5a98, 0.95f), kAccent), std::string("sys_panel_") + b + "2");
+    const char* buttons[3][2] = {{"o", "OK"}, {"y", "はい"}, {"n", "いいえ"}};
+    for (auto& b : buttons) {
+        ok &=
+            Save(Button(140, 44, Hex(0x203058, 0.95f), kEdge, b[1]), std::string("sys_panel_") + b[0] + "1");
+        ok &= Save(Button(140, 44, Hex(0x3a5a98, 0.95f), kAccent, b[1]),
+                   std::string("sys_panel_") + b[0] + "2");
     }
     std::printf("demo pictures: %d written, %d unchanged\n", written, unchanged);
     return ok ? 0 : 1;

@@ -48,7 +48,7 @@
 夜。町の灯りがひとつ、またひとつと灯っていく。\
 ――これは、そんな灯りをめぐる、小さな物語。
 @SLEEP 1000
-@JMP _start
+@JMP night
 :FINALE
 @CLRS
 @BG bg_night,1

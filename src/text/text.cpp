@@ -129,10 +129,10 @@ int LayOutChar(const std::string& line, size_t& pos, int& column, int& row, uint
         }
     }
     if (column >= 2 * text.TextColumns + extra) {
-        column = text.TextIndent ? 2 : 0;
+        column = settings.TextIndent ? 2 : 0;
         row++;
     }
-    if (text.TextIndent && column == 0 && !IsOpeningBracket(c)) column = 2;
+    if (settings.TextIndent && column == 0 && !IsOpeningBracket(c)) column = 2;
     DrawGlyph(c, colour, column * text.TextPitchX / 2, row * text.TextPitchY, text.TextLayer);
     column += Columns(c);
     lineEnd = last;

@@ -69,7 +69,7 @@ struct TextState {
     int TextPitchY;  // pixels per row
     int TextColumns; // full-width characters per row
     int TextRows;    // rows per page (not enforced: further rows are clipped by the layer)
-    int TextIndent;  // settings-file flag: wrapped rows start two half-width columns in
+    // (The hanging indent is the settings file's flag, settings.TextIndent.)
 
     // Where story text is drawn: the pixels of the CPU-side text-area image the window unit
     // creates (TextSurfaceOf its handle), the handle itself for composition's upload, and the

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/global.h"
+#include "core/init.h"
 #include "platform/plat_font.h"
 #include "platform/plat_sjis.h"
 #include "script/script.h"
@@ -41,6 +42,7 @@ struct PageFixture : ::testing::Test {
     void SetUp() override {
         text = TextState{};
         global = GlobalState{};
+        settings.TextIndent = 0;
         script.GlobalInts[55 + 6] = 0;  // InstantText
         script.GlobalInts[55 + 14] = 0; // MessageSpeed
         text.GlyphCell = 1;
@@ -64,6 +66,7 @@ struct PageFixture : ::testing::Test {
     void TearDown() override {
         text = TextState{};
         global = GlobalState{};
+        settings.TextIndent = 0;
     }
     static void BlankSlot(int code) {
         if (GlyphSlot(code) < 0) return;
@@ -237,7 +240,7 @@ TEST_F(PageFixture, KinsokuAndWrapAtTwentyColumns) {
 }
 
 TEST_F(PageFixture, IndentKeepsOpeningBracketsFlush) {
-    text.TextIndent = 1;
+    settings.TextIndent = 1;
     struct Case {
         const char* first;
         int column;
