@@ -3,6 +3,10 @@
 //   config.ini    → _CONFIG.KVE              (config build)
 //   scripts/*.s   → kv_scr.kve               (compiled; read-flag bases in name order)
 //   images/*.png  → kv_gra.kve               (encoded pictures)
+//   music/NN.wav|ogg → kv_bgm.kve            (streamed-format entries MNN; a file NN.loop holds
+//                                             the loop start in seconds; --ogg-music: BGMNN.OGG)
+//   voice/*, se/* → kv_cv.kve, kv_se.kve     (Ogg Vorbis clips in platform-format archives;
+//                                             .wav sources are encoded)
 //   files/*       → copied as they are
 //   _FONTSET.KVE    the glyph table the settings file asks for
 //
@@ -11,18 +15,21 @@
 // win over generated ones of the same name. A rebuild redoes only what changed: every output
 // is remade only when one of its inputs is newer than it or its input list changed; encoded
 // pictures are cached one by one in OUT_DIR/.build.
+#include "audio_io.h"
 #include "png_io.h"
 #include "tool.h"
 #include "tool_fontset.h"
 #include "tool_config.h"
 
 #include "core/init.h"
+#include "platform/plat_dxa.h"
 #include "platform/plat_sjis.h"
 #include "resources/file.h"
 #include "resources/sub.h"
 #include "script/commands.h"
 #include "script/compile.h"
 #include "script/script.h"
+#include "sound/wady.h"
 #include "text/text.h"
 
 #include <algorithm>
@@ -39,11 +46,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kUsage[] = "build [--generator PROG] [--force] SRC_DIR OUT_DIR";
+const char kUsage[] = "build [--generator PROG] [--force] [--ogg-music] SRC_DIR OUT_DIR";
 
 struct Build {
     fs::path src, out, gen, cache;
     bool force = false;
+    bool oggMusic = false;
     int failures = 0;
     int remade = 0, upToDate = 0;
 };
@@ -290,6 +298,167 @@ void BuildImages(Build& b) {
         b.failures += ToolError("cannot write " + target.string());
 }
 
+// The remembered build product of one source: remade when the source (or its loop file) is newer.
+bool CachedProduct(Build& b, const fs::path& product, const std::vector<fs::path>& inputs) {
+    return !b.force && !OutOfDate(product, inputs);
+}
+
+// An Ogg Vorbis form of a clip source: .ogg files as they are, .wav files encoded once into the cache.
+bool ClipAsOgg(Build& b, const fs::path& path, const char* kind, fs::path& ogg) {
+    if (Lower(path.extension().string()) == ".ogg") {
+        ogg = path;
+        return true;
+    }
+    fs::create_directories(b.cache / kind);
+    ogg = b.cache / kind / (path.stem().string() + ".ogg");
+    if (CachedProduct(b, ogg, {path})) return true;
+    PcmAudio audio;
+    std::string error;
+    if (!ReadWav(path.string(), audio, error) || !WriteOgg(ogg.string(), audio, 0.4f, error)) {
+        b.failures += ToolError(path.string() + ": " + error);
+        return false;
+    }
+    b.remade++;
+    return true;
+}
+
+// Music: each music/NN.wav|ogg becomes entry MNN of kv_bgm.kve in the streamed format (loop start
+// from music/NN.loop, seconds), or with --ogg-music the file BGMNN.OGG beside the archives.
+void BuildMusic(Build& b) {
+    std::map<std::string, fs::path> files = Sources(b, "music", {".wav", ".ogg"});
+    if (files.empty()) return;
+    fs::create_directories(b.cache / "music");
+    std::vector<fs::path> inputs, encoded;
+    std::vector<std::string> names;
+    bool any = false;
+    for (auto& [file, path] : files) {
+        std::string stem = path.stem().string();
+        char* end = nullptr;
+        long n = std::strtol(stem.c_str(), &end, 10);
+        if (stem.empty() || *end || n < 1 || n > 99) {
+            b.failures += ToolError(path.string() + ": music files are named by track number 01..99");
+            continue;
+        }
+        char name[8];
+        std::snprintf(name, sizeof name, "M%02ld", n);
+        fs::path loop = path;
+        loop.replace_extension(".loop");
+        std::vector<fs::path> deps = {path};
+        if (fs::exists(loop)) deps.push_back(loop);
+        if (b.oggMusic) {
+            char ogg[16];
+            std::snprintf(ogg, sizeof ogg, "BGM%02ld.OGG", n);
+            fs::path source;
+            if (!ClipAsOgg(b, path, "music", source)) continue;
+            fs::path target = b.out / ogg;
+            if (CachedProduct(b, target, {source})) continue;
+            std::error_code ec;
+            fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+            if (ec)
+                b.failures += ToolError("cannot write " + target.string());
+            else
+                b.remade++;
+            continue;
+        }
+        fs::path entry = b.cache / "music" / (std::string(name) + ".wady");
+        inputs.insert(inputs.end(), deps.begin(), deps.end());
+        encoded.push_back(entry);
+        names.push_back(name);
+        if (CachedProduct(b, entry, deps)) continue;
+        PcmAudio audio;
+        std::string error;
+        if (!ReadAudioFile(path.string(), audio, error)) {
+            b.failures += ToolError(error);
+            continue;
+        }
+        WadyEncodeOptions options;
+        std::vector<unsigned char> loopText;
+        if (deps.size() > 1 && ToolReadFile(loop.string(), loopText)) {
+            std::string t(loopText.begin(), loopText.end());
+            double seconds = std::strtod(t.c_str(), nullptr);
+            options.loopStartFrame = std::clamp((long)(seconds * audio.rate + 0.5), 0L, audio.Frames());
+        }
+        std::vector<uint8_t> bytes;
+        WadyEncodeResult result;
+        if (!WadyEncode(audio.samples.data(), audio.Frames(), audio.channels, audio.rate, options, bytes,
+                        result)) {
+            b.failures +=
+                ToolError(path.string() + ": cannot encode (mono or stereo, at most 44100 Hz stereo)");
+            continue;
+        }
+        if (!ToolWriteFile(entry.string(), bytes.data(), bytes.size())) {
+            b.failures += ToolError("cannot write " + entry.string());
+            continue;
+        }
+        std::printf("%s: track %s, multiplier %d, SNR %.1f dB\n", path.string().c_str(), name,
+                    result.multiplier, result.snrDb);
+        any = true;
+        b.remade++;
+    }
+    if (b.failures || b.oggMusic) return;
+    fs::path target = b.out / "kv_bgm.kve";
+    if (!ListChanged(b, "music", inputs) && !any && !OutOfDate(target, encoded)) {
+        b.upToDate++;
+        return;
+    }
+    std::vector<ArchiveWriteEntry> entries;
+    for (size_t i = 0; i < names.size(); i++) {
+        ArchiveWriteEntry e{names[i], {}, -1};
+        if (!ToolReadFile(encoded[i].string(), e.data)) {
+            b.failures += ToolError("cannot read " + encoded[i].string());
+            return;
+        }
+        entries.push_back(std::move(e));
+    }
+    std::vector<uint8_t> bytes;
+    if (!ArchiveWrite(kArchiveKindMusic, entries, bytes) ||
+        !ToolWriteFile(target.string(), bytes.data(), bytes.size()))
+        b.failures += ToolError("cannot write " + target.string());
+}
+
+// Voice clips and sound effects: SRC/voice/* → kv_cv.kve, SRC/se/* → kv_se.kve, platform-format
+// archives of Ogg Vorbis clips named as the scripts name them ("A01" → "A01.ogg").
+void BuildClips(Build& b, const char* folder, const char* archive) {
+    std::map<std::string, fs::path> files = Sources(b, folder, {".wav", ".ogg"});
+    if (files.empty()) return;
+    std::vector<fs::path> oggs;
+    std::vector<std::string> names;
+    for (auto& [file, path] : files) {
+        std::string sjis;
+        if (!Utf8ToSjis(path.stem().string() + ".ogg", sjis)) {
+            b.failures += ToolError(path.string() + ": the name has characters Shift-JIS cannot hold");
+            continue;
+        }
+        fs::path ogg;
+        if (!ClipAsOgg(b, path, folder, ogg)) continue;
+        oggs.push_back(ogg);
+        names.push_back(sjis);
+    }
+    if (b.failures) return;
+    fs::path target = b.out / archive;
+    if (!b.force && !ListChanged(b, folder, oggs) && !OutOfDate(target, oggs)) {
+        b.upToDate++;
+        return;
+    }
+    std::vector<DxaWriteItem> items;
+    for (size_t i = 0; i < oggs.size(); i++) {
+        DxaWriteItem item{names[i], false, {}};
+        if (!ToolReadFile(oggs[i].string(), item.Data)) {
+            b.failures += ToolError("cannot read " + oggs[i].string());
+            return;
+        }
+        items.push_back(std::move(item));
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!DxaWrite(items, 4, true, false, bytes, &error) ||
+        !ToolWriteFile(target.string(), bytes.data(), bytes.size())) {
+        b.failures += ToolError("cannot write " + target.string() + (error.empty() ? "" : ": " + error));
+        return;
+    }
+    b.remade++;
+}
+
 void CopyFiles(Build& b) {
     for (auto& [file, path] : Sources(b, "files", {})) {
         fs::path target = b.out / file;
@@ -322,7 +491,8 @@ int Main(const std::vector<std::string>& args) {
     if (ToolWantsHelp(args)) {
         std::printf(
             "usage: akaritool %s\n"
-            "  builds a game folder: config.ini, scripts/*.s, images/*.png, files/*, and _FONTSET.KVE;\n"
+            "  builds a game folder: config.ini, scripts/*.s, images/*.png, music/NN.wav|ogg (NN.loop: loop\n"
+            "  start in seconds), voice/*, se/* (.wav or .ogg), files/*, and _FONTSET.KVE;\n"
             "  a generator (--generator PROG or an executable SRC_DIR/generate) runs first with\n"
             "  OUT_DIR/.gen as its argument; --force remakes everything\n",
             kUsage);
@@ -336,6 +506,8 @@ int Main(const std::vector<std::string>& args) {
             generator = args[++i];
         else if (args[i] == "--force")
             b.force = true;
+        else if (args[i] == "--ogg-music")
+            b.oggMusic = true;
         else if (!args[i].empty() && args[i][0] == '-')
             return ToolUsage(kUsage);
         else
@@ -357,6 +529,9 @@ int Main(const std::vector<std::string>& args) {
     BuildConfig(b);
     BuildScripts(b);
     BuildImages(b);
+    BuildMusic(b);
+    BuildClips(b, "voice", "kv_cv.kve");
+    BuildClips(b, "se", "kv_se.kve");
     CopyFiles(b);
     if (!b.failures) BuildFontset(b);
     if (b.failures) return 1;

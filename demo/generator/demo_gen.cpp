@@ -4,7 +4,8 @@
 // that a rebuild re-encodes nothing that stayed the same.
 //
 // Pictures (1280 × 720 game): backgrounds (a morning hill, a classroom, a night town, the
-// title), two characters with expression parts, the message window and name plate, the
+// title), a moon part for the night set, a lantern object, a mist overlay, a spiral wipe rule,
+// two characters with expression parts, the message window and name plate, the
 // click-wait marker strip, sixteen quick buttons in three states, choice boxes, and the sheets
 // of the system screens (save, load, backlog, settings, yes/no panel). Lettering is drawn with
 // the engine's own font layer, in the Japanese faces the engine uses.
@@ -341,6 +342,59 @@ Canvas NightTown() {
     return c;
 }
 
+// ---- Scene extras: a background-set part, an object, an overlay, a wipe rule ----
+
+// The full moon that the set "#NIGHT_MOON" lays over the night town (a part at its offset).
+Canvas Moon() {
+    Canvas c(200, 200);
+    c.Ellipse(100, 100, 96, 96, Hex(0xfff4c0, 0.18f));
+    c.Ellipse(100, 100, 70, 70, Hex(0xfff4c0, 0.3f));
+    c.Ellipse(100, 100, 48, 48, Hex(0xfffbe8));
+    for (int i = 0; i < 6; i++) // craters
+        c.Ellipse(80 + 40 * Hash(i, 1, 11), 80 + 40 * Hash(i, 2, 11), 4 + 6 * Hash(i, 3, 11),
+                  4 + 6 * Hash(i, 3, 11), Hex(0xd8cfa8, 0.5f));
+    return c;
+}
+
+// A paper lantern: the object pictures that the story hangs over the street.
+Canvas Lantern() {
+    Canvas c(64, 96);
+    c.Ellipse(32, 52, 34, 44, Hex(0xffc060, 0.25f)); // glow
+    c.Line(32, 0, 32, 14, 2, Hex(0x3a2a1a));
+    c.RoundRect(18, 12, 46, 18, 2, Hex(0x3a2a1a));
+    c.Ellipse(32, 50, 20, 32, Hex(0xe8503a));
+    for (float y = 30; y < 72; y += 8)
+        c.Line(14, y, 50, y, 1, Hex(0x8a2a1a, 0.6f));
+    c.Ellipse(32, 50, 10, 20, Hex(0xffe0a0, 0.6f));
+    c.RoundRect(18, 80, 46, 86, 2, Hex(0x3a2a1a));
+    return c;
+}
+
+// Drifting mist, the overlay over sprites and background; thin, so the scene shows through.
+Canvas Mist() {
+    Canvas c(W, H);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            float n = Fbm(x / 220.f, y / 70.f, 23);
+            c.Blend(x, y, Hex(0xdde6ff), 0.45f * Smooth(0.45f, 0.8f, n) * Smooth(200, H, y));
+        }
+    return c;
+}
+
+// The rule picture of the MASK command: a spiral from the centre outwards (dark goes first).
+Canvas RuleSpiral() {
+    Canvas c(W, H, Hex(0x000000));
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            float dx = x - W / 2.f, dy = y - H / 2.f;
+            float r = std::sqrt(dx * dx + dy * dy) / 740.f;
+            float a = (std::atan2(dy, dx) + 3.14159265f) / 6.2831853f;
+            float v = std::fmod(r * 0.75f + a * 0.25f, 1.0f);
+            c.At(x, y) = Rgba{v, v, v, 1};
+        }
+    return c;
+}
+
 Canvas Title() {
     Canvas c = Hill();
     for (int y = 0; y < H; y++) // a dusk tint
@@ -595,6 +649,10 @@ int main(int argc, char** argv) {
     ok &= Save(Classroom(), "bg_class");
     ok &= Save(NightTown(), "bg_night");
     ok &= Save(Title(), "bg_title");
+    ok &= Save(Moon(), "bg_moon");
+    ok &= Save(Lantern(), "obj_lantern");
+    ok &= Save(Mist(), "ov_mist");
+    ok &= Save(RuleSpiral(), "rule_spiral");
 
     const Look akari = {0x6a3a24, 0x4a2818, 0x2c3c6e, 0x4a4e7a, 0xd8344a, 0x7a4a2a, true};
     const Look hikaru = {0x27303f, 0x181e28, 0x3a3a44, 0x2a2a30, 0x3a8ad8, 0x3a5a8a, false};

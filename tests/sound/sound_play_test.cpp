@@ -1,0 +1,107 @@
+// Sound end to end: a fixture game whose music, voice and effects are built by akaritool build
+// (streamed music in kv_bgm.kve, Ogg clips in kv_cv.kve / kv_se.kve) and played by akaritool play.
+#include "../core/spine_fixture.h"
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+using namespace spine;
+
+namespace {
+
+// A 16-bit PCM WAVE file of a tone (or silence for hz 0).
+void WriteTone(const fs::path& p, int rate, int channels, double seconds, double hz, int amplitude) {
+    long frames = (long)(rate * seconds);
+    Bytes b(44 + frames * channels * 2);
+    auto put32 = [&](int off, uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            b[off + i] = uint8_t(v >> (8 * i));
+    };
+    std::memcpy(&b[0], "RIFF", 4);
+    put32(4, (uint32_t)b.size() - 8);
+    std::memcpy(&b[8], "WAVEfmt ", 8);
+    put32(16, 16);
+    Put16(b, 20, 1);
+    Put16(b, 22, channels);
+    put32(24, rate);
+    put32(28, rate * channels * 2);
+    Put16(b, 32, channels * 2);
+    Put16(b, 34, 16);
+    std::memcpy(&b[36], "data", 4);
+    put32(40, frames * channels * 2);
+    for (long f = 0; f < frames; f++)
+        for (int c = 0; c < channels; c++)
+            Put16(b, 44 + (f * channels + c) * 2, (int)(amplitude * std::sin(2 * M_PI * hz * f / rate)));
+    WriteBytes(p, b);
+}
+
+std::vector<std::string> Lines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    return lines;
+}
+
+// Mean absolute sample of the capture between two times (ms), both channels.
+double Loudness(const Bytes& wav, int fromMs, int toMs) {
+    double sum = 0;
+    long n = 0;
+    for (long i = 44 + (long)fromMs * 441 / 10 * 4;
+         i + 1 < (long)wav.size() && i < 44 + (long)toMs * 441 / 10 * 4; i += 2) {
+        sum += std::abs((int16_t)(wav[i] | wav[i + 1] << 8));
+        n++;
+    }
+    return n ? sum / n : 0;
+}
+
+// A scalar field of a state line as written (a number or a quoted string): sound fields hold no
+// commas or braces, so the value runs to the next one.
+std::string Field(const std::string& line, const std::string& name) {
+    size_t at = line.find("\"" + name + "\":");
+    if (at == std::string::npos) return "<none>";
+    at += name.size() + 3;
+    return line.substr(at, line.find_first_of(",}", at) - at);
+}
+
+} // namespace
+
+TEST_F(SpineDirTest, SoundChannelsPlayThroughTheWholeGameBuild) {
+    fs::path src = dir / "src";
+    fs::copy(fs::path(AKARI_SOURCE_DIR) / "tests/games/sound_story", src, fs::copy_options::recursive);
+    // A game needs its graphics archive; borrow the hello fixture's picture.
+    fs::copy(fs::path(AKARI_SOURCE_DIR) / "tests/games/hello/images", src / "images",
+             fs::copy_options::recursive);
+    WriteTone(src / "music/01.wav", 22050, 2, 6, 330, 9000);
+    WriteText(src / "music/01.loop", "1.5\n");
+    WriteTone(src / "voice/A01.wav", 22050, 1, 0.5, 500, 8000);
+    WriteTone(src / "se/RAIN.wav", 22050, 1, 1, 200, 8000);
+    WriteTone(src / "se/DING.wav", 22050, 1, 0.2, 900, 8000);
+    std::string out, err;
+    ASSERT_EQ(Tool("build " + src.string() + " game", &out, &err), 0) << err;
+    for (const char* f : {"kv_bgm.kve", "kv_cv.kve", "kv_se.kve"})
+        EXPECT_TRUE(fs::exists(dir / "game" / f)) << f;
+
+    WriteText("in.txt", "frames 3\nstate\nframes 40\nstate\nidle\nstate\n");
+    out.clear();
+    ASSERT_EQ(Tool("play game --input in.txt --out shots --registry reg.ini --audio sound.wav", &out, &err),
+              0)
+        << err;
+    std::vector<std::string> s = Lines(out);
+    ASSERT_GE(s.size(), 3u) << out;
+    // During the first wait: music, the loop effect and the voice are on.
+    EXPECT_EQ(Field(s[0], "MusicTrack"), "1");
+    EXPECT_EQ(Field(s[0], "LoopEffectName"), "\"RAIN\"");
+    EXPECT_NE(Field(s[0], "voice").find("A01.ogg"), std::string::npos) << s[0];
+    // During the second: the loop effect was stopped and the music fades (its number is 0 at once).
+    EXPECT_EQ(Field(s[1], "LoopEffectName"), "\"\"");
+    EXPECT_EQ(Field(s[1], "MusicTrack"), "0");
+    // At the page: the music starts again; a missing voice plays nothing.
+    EXPECT_EQ(Field(s[2], "MusicTrack"), "1");
+    EXPECT_EQ(Field(s[2], "voice"), "\"\"");
+    EXPECT_NE(err.find("NOPE"), std::string::npos) << err; // reported
+    Bytes wav = ReadBytes("sound.wav");
+    ASSERT_GT(wav.size(), 44u + 44100 * 4);
+    EXPECT_GT(Loudness(wav, 200, 700), 1000); // music, rain and voice together
+}
