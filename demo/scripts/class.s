@@ -1,6 +1,8 @@
 ; 灯の物語: the classroom in the afternoon, then night falls and the story begins again.
 @CLRS
 @BG bg_class,1
+@SE BELL
+@CV HI002
 >$1
 「放課後の教室って、なんだか静かだね。」
 @SPR #AKARI_SAD
@@ -8,6 +10,7 @@
 「うん……。\
 窓から見える空が、すこしだけ寂しい色をしてる。」
 @SPR #AKARI_SMILE
+@CV AK003
 >$0
 「でも、ひかるがいるから平気！」
 >$1
@@ -27,6 +30,7 @@ $1はレンズに手をかざして、しばらく黙っていた。それから
 >$1
 「いつか、＄０と一緒に、この灯りをもう一度ともしたいな。」
 @CLRS
+@MUSIC -20
 @BG bg_night,1
 夜。町の灯りがひとつ、またひとつと灯っていく。\
 ――これは、そんな灯りをめぐる、小さな物語。
