@@ -159,6 +159,55 @@ TEST_F(Compose, ComposeSetBuildsOneBackgroundPicture) {
     EXPECT_EQ(ComposeSet("#NOWHERE"), -1);
 }
 
+TEST_F(Compose, UnchangedFramesAreKeptOnlyWhenAsked) {
+    Start({{"CH", 10, 20, 0xFFFF0000}, {"CH2", 10, 20, 0xFF00FF00}});
+    global.GameMode = 1;
+    SetBackground("S00F", -1);
+    graph.SpriteCount = 1;
+    graph.SpriteNames[0] = "CH";
+    SetSprites(-1);
+    // A white dot drawn straight into the back buffer survives exactly the kept frames.
+    auto dot = [] { PlatBoxDraw(0, 0, 1, 1, 0xFFFFFF, 1); };
+    auto dotKept = [this] { return Pixel(0, 0) == 0xFFFFFFu; };
+
+    ComposeFrame();
+    dot();
+    ComposeFrame();
+    EXPECT_FALSE(dotKept()); // off by default: every frame is drawn
+    makescr.SkipUnchangedFrames = 1;
+    ComposeFrame(); // the first frame with the switch on is drawn
+    dot();
+    ComposeFrame();
+    EXPECT_TRUE(dotKept());
+    EXPECT_EQ(makescr.FramesSkipped, 1);
+
+    struct Change {
+        const char* what;
+        void (*apply)();
+    } changes[] = {
+        {"sprite", [] { graph.SpriteNames[0] = "CH2", SetSprites(-1); }},
+        {"draw order", [] { script.SystemVars[kSpriteDrawOrderVar] = 3; }},
+        {"object", [] { script.SystemVars[kObjectLayerModeVar] = 1; }},
+        {"mode", [] { global.SystemScreen = 1; }},
+        {"reported", [] { ComposeChanged(); }},
+        {"transition", [] { StartTransition(1); }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        dot();
+        ComposeFrame();
+        EXPECT_FALSE(dotKept()) << c.what;
+        if (mmx.TransitionType != 0) {
+            while (mmx.TransitionType != 0)
+                ComposeFrame();
+            ComposeFrame(); // the frame after the effect is drawn once more
+        }
+        dot();
+        ComposeFrame();
+        EXPECT_TRUE(dotKept()) << c.what;
+    }
+}
+
 TEST_F(Compose, ObjectCommands) {
     Start({{"OBJ", 4, 4, 0xFFFFFFFF}});
     ObjectLoad(49, "OBJ");
