@@ -3,6 +3,8 @@
 ; V10 the days, V11 visits to the lens).
 @CLRS
 @BG bg_class,1
+@SE BELL
+@CV HI002
 >$1
 「放課後の教室って、なんだか静かだね。」
 @SPR #AKARI_SAD
@@ -10,6 +12,7 @@
 「うん……。\
 窓から見える空が、すこしだけ寂しい色をしてる。」
 @SPR #AKARI_SMILE
+@CV AK003
 >$0
 「でも、ひかるがいるから平気！」
 >$1
@@ -44,6 +47,7 @@
 ; back at the lens once the riverside has been seen too: the ending
 @IF V11>0 & F2=1 @GO FINALE
 @CLRS
+@MUSIC -20
 @BG bg_night,1
 夜。町の灯りがひとつ、またひとつと灯っていく。\
 ――これは、そんな灯りをめぐる、小さな物語。

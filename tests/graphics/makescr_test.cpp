@@ -208,6 +208,54 @@ TEST_F(Compose, UnchangedFramesAreKeptOnlyWhenAsked) {
     }
 }
 
+TEST_F(Compose, DrawZoomStretchesFromAPoint) {
+    Start({{"RED", W, H, 0xFFFF0000}});
+    int red = GpuImageFromCpu(LoadCachedImage("RED"));
+    struct Case {
+        int f, cx, cy, x1, y1, x2, y2; // the rectangle the picture lands in
+    } cases[] = {{256, 10, 10, 0, 0, W, H},
+                 {128, W / 2, H / 2, W / 4, H / 4, 3 * W / 4, 3 * H / 4},
+                 {128, 0, 0, 0, 0, W / 2, H / 2},
+                 {0, 5, 5, 5, 5, 5, 5}};
+    for (const Case& c : cases) {
+        PlatScreenClear();
+        DrawZoom(red, c.f, c.cx, c.cy);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                bool inside = x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2;
+                ASSERT_EQ(Pixel(x, y), inside ? 0xFF0000u : 0u) << "f " << c.f << " at " << x << "," << y;
+            }
+    }
+}
+
+int calls[8];
+TEST_F(Compose, RestoreCallsTheLayersOfTheOpenScreens) {
+    Start({});
+    restoreHooks.MessageWindow = [] { calls[0]++; };
+    restoreHooks.Dialog = [] { calls[1]++; };
+    restoreHooks.Screen[4] = [] { calls[2]++; };
+    restoreHooks.Choices = [] { calls[3]++; };
+    restoreHooks.ClickMap = [] { calls[4]++; };
+    restoreHooks.Gallery = [] { calls[5]++; };
+    struct Case {
+        int full, mode, screen, dialog;
+        std::vector<int> want;
+    } cases[] = {
+        {0, 2, 4, 1, {1, 1, 0, 0, 0, 0}}, // not full: the window and the open dialog only
+        {1, 2, 4, 0, {1, 0, 1, 1, 0, 0}},
+        {1, 3, 0, 0, {1, 0, 0, 0, 1, 0}},
+        {1, 5, 0, 0, {1, 0, 0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        std::fill(std::begin(calls), std::end(calls), 0);
+        global.GameMode = c.mode;
+        global.SystemScreen = c.screen;
+        global.DialogKind = c.dialog;
+        RestoreGpuImages(c.full);
+        EXPECT_EQ(std::vector<int>(calls, calls + 6), c.want) << c.full << " " << c.mode;
+    }
+}
+
 TEST_F(Compose, ObjectCommands) {
     Start({{"OBJ", 4, 4, 0xFFFFFFFF}});
     ObjectLoad(49, "OBJ");
