@@ -56,7 +56,8 @@ bool PageSeen(const std::string& utf8) {
 TEST_F(InterpFixture, DemoRoutesFollowEarlierChoicesAndFlags) {
     fs::path dir = fs::path(AKARI_SOURCE_DIR) / "demo/scripts";
     std::map<std::string, std::string> sources;
-    for (const char* name : {"_start", "class", "lighthouse", "riverside", "lights", "_sprset", "_bgset"})
+    for (const char* name :
+         {"_start", "class", "lighthouse", "riverside", "lights", "night", "_sprset", "_bgset"})
         sources[SjisUpper(name)] = ReadSource(dir / (std::string(name) + ".s"));
     InstallScripts(sources, "_START", ReadSource(dir / "_DEF.s"));
     // The set lists, as start-up reads them.
