@@ -134,6 +134,25 @@ void BM_ComposeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMillisecond);
 
+// The same scene with nothing changed and redraw-on-change on: what an idle frame costs.
+void BM_ComposeUnchangedFrame(benchmark::State& state) {
+    if (!SetUpScene()) {
+        state.SkipWithError("headless platform did not start");
+        return;
+    }
+    makescr.SkipUnchangedFrames = 1;
+    ComposeFrame();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        ComposeFrame();
+        ms.push_back(Ms(t0, std::chrono::steady_clock::now()));
+    }
+    makescr.SkipUnchangedFrames = 0;
+    BenchFigure("compose_unchanged_frame_ms", BenchMedian(ms), "ms");
+}
+BENCHMARK(BM_ComposeUnchangedFrame)->Unit(benchmark::kMillisecond);
+
 // One frame of a rule wipe with a noise rule: the wipe step alone (what the transition adds to
 // a frame), and the whole frame with the scene under it.
 void BM_RuleTransitionFrame(benchmark::State& state) {

@@ -1,13 +1,13 @@
 // Audio files for the tools (see audio_io.h).
 #include "audio_io.h"
 
-#include "tool.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
@@ -22,6 +22,19 @@ void Put32(std::vector<unsigned char>& v, uint32_t x) {
     for (int i = 0; i < 4; i++)
         v.push_back((unsigned char)(x >> (8 * i)));
 }
+// Whole-file helpers of their own, so that programs other than akaritool (the demo's generator)
+// can link this file.
+bool ReadBytes(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+bool WriteBytes(const std::string& path, const std::vector<unsigned char>& v) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(v.data()), (std::streamsize)v.size());
+    return static_cast<bool>(out);
+}
 void Put16(std::vector<unsigned char>& v, uint16_t x) {
     v.push_back((unsigned char)x);
     v.push_back((unsigned char)(x >> 8));
@@ -35,7 +48,7 @@ std::string Lower(std::string s) {
 
 bool ReadWav(const std::string& path, PcmAudio& audio, std::string& error) {
     std::vector<unsigned char> f;
-    if (!ToolReadFile(path, f)) return error = "cannot read " + path, false;
+    if (!ReadBytes(path, f)) return error = "cannot read " + path, false;
     if (f.size() < 12 || std::memcmp(f.data(), "RIFF", 4) || std::memcmp(f.data() + 8, "WAVE", 4))
         return error = path + ": not a WAVE file", false;
     int format = 0, channels = 0, rate = 0, bits = 0;
@@ -109,7 +122,7 @@ bool WriteWav(const std::string& path, const PcmAudio& audio) {
     Put32(v, dataBytes);
     for (int16_t s : audio.samples)
         Put16(v, (uint16_t)s);
-    return ToolWriteFile(path, v.data(), v.size());
+    return WriteBytes(path, v);
 }
 
 bool ReadOgg(const std::string& path, PcmAudio& audio, std::string& error) {

@@ -9,6 +9,7 @@
 // click-wait marker strip, sixteen quick buttons in three states, choice boxes, and the sheets
 // of the system screens (save, load, backlog, settings, yes/no panel). Lettering is drawn with
 // the engine's own font layer, in the Japanese faces the engine uses.
+#include "demo_sound.h"
 #include "png_io.h"
 
 #include "platform/plat_font.h"
@@ -700,5 +701,6 @@ int main(int argc, char** argv) {
                    std::string("sys_panel_") + b[0] + "2");
     }
     std::printf("demo pictures: %d written, %d unchanged\n", written, unchanged);
+    ok &= GenerateSound(fs::path(argv[1]));
     return ok ? 0 : 1;
 }

@@ -1,6 +1,10 @@
-; 灯の物語: the classroom in the afternoon, then night falls and the story begins again.
+; 灯の物語: the classroom in the afternoon. The player picks the way home; the evening and the
+; night follow the places seen on this and earlier days (F1 the lighthouse, F2 the riverside,
+; V10 the days, V11 visits to the lens).
 @CLRS
 @BG bg_class,1
+@SE BELL
+@CV HI002
 >$1
 「放課後の教室って、なんだか静かだね。」
 @SPR #AKARI_SAD
@@ -8,27 +12,56 @@
 「うん……。\
 窓から見える空が、すこしだけ寂しい色をしてる。」
 @SPR #AKARI_SMILE
+@CV AK003
 >$0
 「でも、ひかるがいるから平気！」
 >$1
 「$0は、いつも元気だよな。……昔から、ずっとそうだった。」
-; the lighthouse: long lines that wrap at the window's 34 columns with the line-start rules
-; (the first line's 35th character is "。", which pulls "扉" down with it; the second ends on
-; "。" as its 35th character and stays on one row), and indented dialogue
-@CLRS
-@BG bg_hill,1
-帰り道、＄０と$1は丘の上の古い灯台に寄り道をした。錆びた鉄の扉。その向こうに、細い螺旋階段が塔の奥へと続いている。
-塔のてっぺんには大きなレンズがあって、夕日を受けて、静かに光っている。
-@SPR #AKARI_SMILE
 >$0
-「ここ、昔はちゃんと灯りがともっていたんだって。おばあちゃんが言ってた」
-@SPR #AKARI_SMILE,#HIKARU_SMILE
-$1はレンズに手をかざして、しばらく黙っていた。それから、ぽつりとつぶやいた。
+「ねえ、帰りにどこか寄っていかない？」
+@SELECT
+{
+<丘の上の灯台へ
+@CALL lighthouse
+<川沿いの道を歩いて帰る
+@CALL riverside
+<(F1=1)もう一度、灯台のレンズを見に行く
+!V11=V11+1
+@CALL lighthouse:AGAIN
+}
+; dusk: the town shows one more light for every day, at most three
+@CALL lights
+; the day's last words follow the places seen so far
+@SWITCH
+{
+<(F1=1 & F2=1)
+>$0
+「灯台も、川も。……ぜんぶ、$1と見たね。」
+<(F1=1)
+>$0
+「灯台の灯り、いつかまたともるかな。」
+<(F2=1)
 >$1
-「いつか、＄０と一緒に、この灯りをもう一度ともしたいな。」
+「川の灯り、きれいだったな。」
+}
+; back at the lens once the riverside has been seen too: the ending
+@IF V11>0 & F2=1 @GO FINALE
 @CLRS
+@MUSIC -20
 @BG bg_night,1
 夜。町の灯りがひとつ、またひとつと灯っていく。\
 ――これは、そんな灯りをめぐる、小さな物語。
 @SLEEP 1000
 @JMP night
+:FINALE
+@CLRS
+@BG bg_night,1
+その夜、丘の上の古い灯台に、小さな灯りがともった。\
+――灯の物語、おしまい。
+; the story begins again from the first day
+!V10=0
+!V11=0
+!F1=0
+!F2=0
+@SLEEP 1000
+@JMP _start

@@ -1,9 +1,12 @@
-; 灯の物語: the lantern festival at night. Solid colours, the moon set, lanterns (objects),
-; mist (an overlay), and every family of transition: fades, rule wipes, blinds, the comb, the iris.
+; 灯の物語: the lantern festival at night, with the night theme and the river. Solid colours, the
+; moon set, lanterns (objects), mist (an overlay), and every family of transition: fades, rule
+; wipes, blinds, the comb, the iris.
 @CLRS 0
 @BG S000,2
 @SLEEP 400
 @BG #NIGHT_MOON,1000
+@MUSIC 2
+@SELOOP RIVER
 その夜、町はずれの川原で、灯籠まつりがひらかれた。
 @OBJECT ON
 @OBJ_LOAD 0,obj_lantern
@@ -13,9 +16,11 @@
 @OBJ_SET 1,600,60
 @OBJ_SET 2,980,100
 @SPR #AKARI_SMILE,3
+@CV AK004
 >$0
 「見て！　提灯がともってる！」
 @SPR #AKARI_SMILE,#HIKARU_SMILE,16
+@CV HI003
 >$1
 「ほんとだ。……毎年、この景色を見にきてるんだ。」
 @OVR ov_mist,2
@@ -29,6 +34,7 @@
 「ここだよ。手、つないでいこう。」
 @OVR OFF,11
 霧が晴れると、川面いっぱいに灯籠が流れていた。
+@SE FIREWORK
 @SHAKE 0,12,80
 ドン、と遠くで花火の音がひびく。
 @BGKEEP SF42,12
@@ -50,8 +56,11 @@
 @SHAKE 2,6,40
 @OBJECT CLR
 @CLRS 17
+@CV AK005
 >$0
 「また来年も、来ようね。」
+@SEOFF
+@MUSIC -30
 @BG S000,18
 @SLEEP 600
 @OBJECT OFF

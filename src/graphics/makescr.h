@@ -6,6 +6,7 @@
 // The layers owned by other units (message window, choices, click map, screens) are drawn
 // through ComposeHooks, which those units fill in when they start.
 #pragma once
+#include <cstdint>
 #include <string>
 
 constexpr int kMaxObjects = 50;
@@ -27,6 +28,16 @@ struct MakescrState {
     int PanicImage;     // drawable shown while SystemScreen is 7 (loaded by the message window)
     int ClickMarkFrame; // current frame of the click-wait marker
     int ClickMarkTick;  // frames since the marker last advanced
+
+    // Redraw only on change (off by default). Once every unit that draws through ComposeHooks
+    // reports its changes with ComposeChanged, composition may keep the previous picture on a
+    // frame where nothing changed: no transition or shake runs, the scene, objects and modes
+    // read the same, and no change was reported since the last drawn frame.
+    int SkipUnchangedFrames; // 1: frames with nothing changed are not redrawn
+    unsigned ChangeStamp;    // bumped by ComposeChanged
+    unsigned DrawnStamp;     // ChangeStamp of the last drawn frame
+    uint64_t DrawnSignature; // signature of the scene state of the last drawn frame
+    int FramesSkipped;       // frames kept since start-up (tests, benchmarks)
 };
 extern MakescrState makescr;
 
@@ -34,6 +45,7 @@ extern MakescrState makescr;
 // Each unit sets its entries when it starts; a null entry draws nothing. Lifetime: whole run.
 struct ComposeHooks {
     void (*PrepareFrame)();  // before drawing: re-upload a changed text layer
+    void (*FrameTick)();     // every frame, drawn or kept: advance per-frame counters (marker, fades)
     void (*ClickMap)();      // GameMode 3: base, objects, hovered areas
     void (*TitleScreen)();   // GameMode 4
     void (*Gallery)();       // GameMode 5
@@ -52,6 +64,9 @@ extern ComposeHooks composeHooks;
 
 // Start-up: object and panic handles -1.
 void MakescrInit();
+// Any unit, when something it draws through ComposeHooks changed (a new text layer, a hover, a
+// fade step): the next frame is drawn in full.
+void ComposeChanged();
 
 // Main loop, once per frame after the script and text steps: draws the whole picture into the
 // back buffer, runs the transition step and sets FrameLag = 0.

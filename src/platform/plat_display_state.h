@@ -111,8 +111,10 @@ struct PlatDisplayState {
     int DisplayWidth = 640, DisplayHeight = 480, DisplayBits = 32; // back-buffer size; bits 16 or 32
     bool FullScreen;                                               // false = in a window
     bool Resizable, Stretch = true, RunWhenInactive = true, VSync;
-    bool HasVSync;          // the renderer waits for the vertical blank itself
-    uint64_t LastPresentNs; // when VSync is emulated: the last present
+    bool HasVSync;                   // the renderer waits for the vertical blank itself
+    uint64_t LastPresentNs;          // when VSync is emulated: performance-counter time of the last present
+    std::vector<uint32_t> Presented; // the back buffer as last presented
+    bool PresentForced;              // the window needs a present whatever the back buffer holds
     bool MenuAutoHide;
     double ScaleX = 1, ScaleY = 1; // window stretch factors
     std::string TitleUtf8;

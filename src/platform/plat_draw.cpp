@@ -485,10 +485,11 @@ PLAT_ROW_KERNEL static void RowRuleAlpha(uint32_t* __restrict d, const uint32_t*
 // ---- [SECTION] draws ----
 
 // Draws the source rectangle (sx, sy, w, h) of a pixel block at (x, y) of the target, clipped.
-static void Blit(const PlatSurface& t, int x, int y, const uint32_t* src, int srcPitch, int srcW, int srcH,
-                 int sx, int sy, int w, int h, const DrawMode& m) {
+static void Blit(const PlatSurface& t, int x0, int y0, const uint32_t* src, int srcPitch, int srcW, int srcH,
+                 int sx0, int sy0, int w0, int h0, const DrawMode& m) {
     if (!t.Pixels || (m.Opacity == 0)) return;
-    // Clip to the source, then to the target.
+    // Clip to the source, then to the target; 64-bit so that no position overflows.
+    int64_t x = x0, y = y0, sx = sx0, sy = sy0, w = w0, h = h0;
     if (sx < 0) {
         w += sx;
         x -= sx;
@@ -499,8 +500,8 @@ static void Blit(const PlatSurface& t, int x, int y, const uint32_t* src, int sr
         y -= sy;
         sy = 0;
     }
-    w = std::min(w, srcW - sx);
-    h = std::min(h, srcH - sy);
+    w = std::min<int64_t>(w, srcW - sx);
+    h = std::min<int64_t>(h, srcH - sy);
     if (x < 0) {
         w += x;
         sx -= x;
@@ -511,11 +512,11 @@ static void Blit(const PlatSurface& t, int x, int y, const uint32_t* src, int sr
         sy -= y;
         y = 0;
     }
-    w = std::min(w, t.Width - x);
-    h = std::min(h, t.Height - y);
+    w = std::min<int64_t>(w, t.Width - x);
+    h = std::min<int64_t>(h, t.Height - y);
     if (w <= 0 || h <= 0) return;
-    for (int j = 0; j < h; j++)
-        Row(t.Pixels + (size_t)(y + j) * t.Pitch + x, src + (size_t)(sy + j) * srcPitch + sx, w, m);
+    for (int64_t j = 0; j < h; j++)
+        Row(t.Pixels + (size_t)(y + j) * t.Pitch + x, src + (size_t)(sy + j) * srcPitch + sx, (int)w, m);
 }
 
 static PlatGpuImage* DrawableForDraw(int image) {
@@ -557,12 +558,12 @@ bool GpuImageDrawStretched(int x1, int y1, int x2, int y2, int image, int useAlp
     // Each destination pixel takes the source pixel under its centre.
     int* map = platDisplay.ColumnMap;
     for (int x = cx1; x < cx2; x++) {
-        int64_t i = x - left;
+        int64_t i = (int64_t)x - left;
         int sx = (int)(((2 * i + 1) * img->Width) / (2 * dw));
         map[x - cx1] = flipX ? img->Width - 1 - sx : sx;
     }
     for (int y = cy1; y < cy2; y++) {
-        int64_t j = y - top;
+        int64_t j = (int64_t)y - top;
         int sy = (int)(((2 * j + 1) * img->Height) / (2 * dh));
         if (flipY) sy = img->Height - 1 - sy;
         RowMapped(t.Pixels + (size_t)y * t.Pitch + cx1, img->Pixels.data() + (size_t)sy * img->Width, map,
@@ -576,7 +577,8 @@ bool GpuImageDrawRotated(int cx, int cy, double scale, double angle, int image, 
     if (!img) return false;
     PlatSurface t = PlatTargetSurface();
     DrawMode m = CurrentMode(useAlpha);
-    if (!t.Pixels || m.Opacity == 0 || !(scale > 0) || !std::isfinite(scale) || !std::isfinite(angle))
+    // Scales outside this range draw nothing sensible (a dot or more than the largest image).
+    if (!t.Pixels || m.Opacity == 0 || !(scale >= 1e-6 && scale <= 4096) || !std::isfinite(angle))
         return true;
     double c = std::cos(angle), s = std::sin(angle);
     double hw = img->Width * scale / 2, hh = img->Height * scale / 2;
@@ -626,6 +628,7 @@ bool GpuImageDrawRule(int x, int y, int image, int rule, int threshold, int bord
     uint32_t ow = OpacityWeight(m.Opacity);
     for (int v = 0; v < 256; v++)
         lut[v] = (ow * k[v]) >> 8;
+    if (x <= -img->Width || y <= -img->Height || x >= t.Width || y >= t.Height) return true;
     int sx = 0, sy = 0, w = img->Width, h = img->Height;
     if (x < 0) {
         w += x;
@@ -701,6 +704,11 @@ void PlatBoxDraw(int x1, int y1, int x2, int y2, uint32_t colour, int fill) {
     int w = (int)OpacityWeight(o);
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
+    // Edges beyond the target stay beyond it; clamping first keeps the arithmetic small.
+    x1 = std::clamp(x1, -1, s.Width + 1);
+    x2 = std::clamp(x2, -1, s.Width + 1);
+    y1 = std::clamp(y1, -1, s.Height + 1);
+    y2 = std::clamp(y2, -1, s.Height + 1);
     if (fill || x2 - x1 <= 2 || y2 - y1 <= 2) {
         PlatFillRect(s, x1, y1, x2, y2, colour, w);
         return;

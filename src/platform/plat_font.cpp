@@ -91,7 +91,10 @@ bool Contains(const std::string& s, const char* part) {
 const char* StyleFamily(const std::string& utf8Name) {
     if (Contains(utf8Name, "明朝") || Contains(utf8Name, "Mincho") || Contains(utf8Name, "mincho"))
         return "serif";
-    if (Contains(utf8Name, "ゴシック")) return "monospace";
+    // The full-width gothic faces keep every character on the cell grid; "MS UI Gothic" and
+    // the other proportional gothics are plain sans-serif.
+    if (Contains(utf8Name, "ゴシック") || (Contains(utf8Name, "Gothic") && !Contains(utf8Name, "UI Gothic")))
+        return "monospace";
     return "sans-serif";
 }
 

@@ -5,9 +5,9 @@
 // Face names arrive as the games write them (Shift-JIS, e.g. "ＭＳ 明朝", "ＭＳ ゴシック",
 // "MS UI Gothic", "メイリオ"). A face is matched first as an installed family of that exact name;
 // failing that, by the style its name implies, always with lang=ja so that a face covering the
-// Japanese characters wins: a name with "明朝" or "Mincho" → serif, "ゴシック" → monospace
-// (the full-width gothic faces keep every character on the cell grid), anything else (including
-// "MS UI Gothic", "メイリオ" and the empty name) → sans-serif.
+// Japanese characters wins: a name with "明朝" or "Mincho" → serif, "ゴシック" or "Gothic" →
+// monospace (the full-width gothic faces keep every character on the cell grid), anything else
+// (including "MS UI Gothic", "メイリオ" and the empty name) → sans-serif.
 //
 // Glyph bitmaps use the grey-level convention the glyph algorithms expect: 65 levels 0..64,
 // one byte a pixel, rows padded to a multiple of 4 bytes, with the black box's size and origin.

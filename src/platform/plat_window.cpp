@@ -340,11 +340,15 @@ void PlatEventsDrain() {
             }
             break;
         case PlatEventType::Close: d.CloseRequested = true; break;
-        case PlatEventType::Resized: ClientResized(e.A, e.B); break;
+        case PlatEventType::Resized:
+            ClientResized(e.A, e.B);
+            d.PresentForced = true;
+            break;
         case PlatEventType::DeviceReset:
             TexturesFree();
             PictureTextureEnsure();
             PlatDeviceLost();
+            d.PresentForced = true;
             break;
         }
     }
@@ -404,7 +408,9 @@ static void TranslateSdlEvent(const SDL_Event& ev) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             PlatEventPush(PlatEventType::Resized, ev.window.data1, ev.window.data2, nullptr);
             break;
-        case SDL_WINDOWEVENT_EXPOSED: d.MenuDirty = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED: d.PresentForced = true; break;
         }
         break;
     case SDL_RENDER_DEVICE_RESET: PlatEventPush(PlatEventType::DeviceReset, 0, 0, nullptr); break;
@@ -504,6 +510,19 @@ static bool RenderFrame() {
     return true;
 }
 
+// Waits for the next 1/60 s step of a fixed grid, so that the rate does not drift.
+static void FrameWait() {
+    PlatDisplayState& d = platDisplay;
+    const uint64_t freq = SDL_GetPerformanceFrequency(), frame = freq / 60;
+    uint64_t now = SDL_GetPerformanceCounter(), next = d.LastPresentNs + frame;
+    if (d.LastPresentNs && now < next) {
+        SDL_Delay((Uint32)((next - now) * 1000 / freq));
+        while (SDL_GetPerformanceCounter() < next) {}
+    }
+    now = SDL_GetPerformanceCounter();
+    d.LastPresentNs = (d.LastPresentNs && now - next < frame) ? next : now;
+}
+
 void PlatPresent() {
     PlatDisplayState& d = platDisplay;
     if (!d.Initialised) return;
@@ -512,17 +531,21 @@ void PlatPresent() {
         PlatAudioAdvanceMs(d.HeadlessFrameMs);
         return;
     }
-    if (!RenderFrame()) return;
-    if (d.VSync && !d.HasVSync) {
-        // No vertical-blank wait from the renderer: keep to 60 frames a second ourselves.
-        const uint64_t frame = 1000000000ull / 60;
-        uint64_t now = SDL_GetTicks64() * 1000000ull;
-        uint64_t next = d.LastPresentNs + frame;
-        if (d.LastPresentNs && now < next) SDL_Delay((Uint32)((next - now) / 1000000ull));
-        uint64_t after = SDL_GetTicks64() * 1000000ull;
-        d.LastPresentNs = (after - next < frame) ? next : after;
+    // A frame identical to the one on screen (a story waiting for a click) is not uploaded
+    // or presented again; only the frame time passes. That keeps an idle game cheap.
+    size_t n = d.BackBuffer.size();
+    if (!d.PresentForced && !d.MenuDirty && d.Presented.size() == n &&
+        std::memcmp(d.Presented.data(), d.BackBuffer.data(), n * 4) == 0) {
+        if (d.VSync) FrameWait();
+        return;
     }
+    if (!RenderFrame()) return;
+    if (d.VSync && !d.HasVSync) FrameWait();
     SDL_RenderPresent(d.Renderer);
+    if (d.HasVSync) d.LastPresentNs = SDL_GetPerformanceCounter();
+    d.Presented = d.BackBuffer;
+    d.PresentForced = false;
+    d.MenuDirty = false; // drawn, or no bar to draw
 }
 
 bool PlatWindowRead(std::vector<uint32_t>& pixels, int* width, int* height) {
@@ -660,6 +683,7 @@ static bool FullScreenEnter() {
 bool PlatDisplayModeSet(int width, int height, int bits, int refreshHz) {
     (void)refreshHz;
     PlatDisplayState& d = platDisplay;
+    d.PresentForced = true;
     if ((bits != 16 && bits != 32) || width < 1 || height < 1 || width > kMaxImageSide ||
         height > kMaxImageSide)
         return false;
@@ -689,6 +713,7 @@ bool PlatDisplayModeSet(int width, int height, int bits, int refreshHz) {
 
 bool PlatWindowedSet(int windowed) {
     PlatDisplayState& d = platDisplay;
+    d.PresentForced = true;
     bool full = windowed == 0;
     if (!d.Initialised || !d.Window) {
         d.FullScreen = full;
@@ -742,6 +767,7 @@ std::string PlatWindowTitleUtf8() {
 
 void PlatWindowScaleSet(double xScale, double yScale) {
     PlatDisplayState& d = platDisplay;
+    d.PresentForced = true;
     if (!std::isfinite(xScale) || xScale <= 0) return;
     if (!std::isfinite(yScale) || yScale <= 0) yScale = xScale;
     d.ScaleX = std::clamp(xScale, 0.1, 8.0);

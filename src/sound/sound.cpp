@@ -312,12 +312,14 @@ static void WadyDecodeSpan(int bytes, int16_t* pcm) {
 
 // Copies decoded samples into the ring at byteOffset.
 static void WadyWriteRing(uint32_t byteOffset, uint32_t bytes, const int16_t* pcm) {
-    void *p1, *p2;
-    uint32_t s1, s2;
-    if (!SoundStreamLock(sound.wady.buffer, byteOffset, bytes, &p1, &s1, &p2, &s2)) return;
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    uint32_t s1 = 0, s2 = 0;
+    int buffer = sound.wady.buffer;
+    if (!SoundStreamLock(buffer, byteOffset, bytes, &p1, &s1, &p2, &s2)) return;
     std::memcpy(p1, pcm, s1);
     if (p2) std::memcpy(p2, reinterpret_cast<const uint8_t*>(pcm) + s1, s2);
-    SoundStreamUnlock(sound.wady.buffer);
+    SoundStreamUnlock(buffer);
 }
 
 void WadyStart(const std::string& path, int64_t offset) {

@@ -159,6 +159,103 @@ TEST_F(Compose, ComposeSetBuildsOneBackgroundPicture) {
     EXPECT_EQ(ComposeSet("#NOWHERE"), -1);
 }
 
+TEST_F(Compose, UnchangedFramesAreKeptOnlyWhenAsked) {
+    Start({{"CH", 10, 20, 0xFFFF0000}, {"CH2", 10, 20, 0xFF00FF00}});
+    global.GameMode = 1;
+    SetBackground("S00F", -1);
+    graph.SpriteCount = 1;
+    graph.SpriteNames[0] = "CH";
+    SetSprites(-1);
+    // A white dot drawn straight into the back buffer survives exactly the kept frames.
+    auto dot = [] { PlatBoxDraw(0, 0, 1, 1, 0xFFFFFF, 1); };
+    auto dotKept = [this] { return Pixel(0, 0) == 0xFFFFFFu; };
+
+    ComposeFrame();
+    dot();
+    ComposeFrame();
+    EXPECT_FALSE(dotKept()); // off by default: every frame is drawn
+    makescr.SkipUnchangedFrames = 1;
+    ComposeFrame(); // the first frame with the switch on is drawn
+    dot();
+    ComposeFrame();
+    EXPECT_TRUE(dotKept());
+    EXPECT_EQ(makescr.FramesSkipped, 1);
+
+    struct Change {
+        const char* what;
+        void (*apply)();
+    } changes[] = {
+        {"sprite", [] { graph.SpriteNames[0] = "CH2", SetSprites(-1); }},
+        {"draw order", [] { script.SystemVars[kSpriteDrawOrderVar] = 3; }},
+        {"object", [] { script.SystemVars[kObjectLayerModeVar] = 1; }},
+        {"mode", [] { global.SystemScreen = 1; }},
+        {"reported", [] { ComposeChanged(); }},
+        {"transition", [] { StartTransition(1); }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        dot();
+        ComposeFrame();
+        EXPECT_FALSE(dotKept()) << c.what;
+        if (mmx.TransitionType != 0) {
+            while (mmx.TransitionType != 0)
+                ComposeFrame();
+            ComposeFrame(); // the frame after the effect is drawn once more
+        }
+        dot();
+        ComposeFrame();
+        EXPECT_TRUE(dotKept()) << c.what;
+    }
+}
+
+TEST_F(Compose, DrawZoomStretchesFromAPoint) {
+    Start({{"RED", W, H, 0xFFFF0000}});
+    int red = GpuImageFromCpu(LoadCachedImage("RED"));
+    struct Case {
+        int f, cx, cy, x1, y1, x2, y2; // the rectangle the picture lands in
+    } cases[] = {{256, 10, 10, 0, 0, W, H},
+                 {128, W / 2, H / 2, W / 4, H / 4, 3 * W / 4, 3 * H / 4},
+                 {128, 0, 0, 0, 0, W / 2, H / 2},
+                 {0, 5, 5, 5, 5, 5, 5}};
+    for (const Case& c : cases) {
+        PlatScreenClear();
+        DrawZoom(red, c.f, c.cx, c.cy);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                bool inside = x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2;
+                ASSERT_EQ(Pixel(x, y), inside ? 0xFF0000u : 0u) << "f " << c.f << " at " << x << "," << y;
+            }
+    }
+}
+
+int calls[8];
+TEST_F(Compose, RestoreCallsTheLayersOfTheOpenScreens) {
+    Start({});
+    restoreHooks.MessageWindow = [] { calls[0]++; };
+    restoreHooks.Dialog = [] { calls[1]++; };
+    restoreHooks.Screen[4] = [] { calls[2]++; };
+    restoreHooks.Choices = [] { calls[3]++; };
+    restoreHooks.ClickMap = [] { calls[4]++; };
+    restoreHooks.Gallery = [] { calls[5]++; };
+    struct Case {
+        int full, mode, screen, dialog;
+        std::vector<int> want;
+    } cases[] = {
+        {0, 2, 4, 1, {1, 1, 0, 0, 0, 0}}, // not full: the window and the open dialog only
+        {1, 2, 4, 0, {1, 0, 1, 1, 0, 0}},
+        {1, 3, 0, 0, {1, 0, 0, 0, 1, 0}},
+        {1, 5, 0, 0, {1, 0, 0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        std::fill(std::begin(calls), std::end(calls), 0);
+        global.GameMode = c.mode;
+        global.SystemScreen = c.screen;
+        global.DialogKind = c.dialog;
+        RestoreGpuImages(c.full);
+        EXPECT_EQ(std::vector<int>(calls, calls + 6), c.want) << c.full << " " << c.mode;
+    }
+}
+
 TEST_F(Compose, ObjectCommands) {
     Start({{"OBJ", 4, 4, 0xFFFFFFFF}});
     ObjectLoad(49, "OBJ");

@@ -98,6 +98,14 @@ TEST_F(DrawTest, PartDrawsClipToTheSourcePicture) {
     EXPECT_EQ(Back(3, 2), 0xFF123456u);
     EXPECT_EQ(Back(3, 3), 0xFF000000u); // source pixel (0, 0)
     EXPECT_FALSE(GpuImageDrawPart(0, 0, 0, 0, 1, 1, -1, 0));
+    // Extreme positions and sizes clip away without overflowing.
+    BackFill(0xFF000000);
+    const int far = 2147483647, near = -2147483647 - 1;
+    EXPECT_TRUE(GpuImageDrawPart(near, near, far, far, far, far, img, 0));
+    EXPECT_TRUE(GpuImageDrawPart(far, far, near, near, far, far, img, 0));
+    EXPECT_TRUE(GpuImageDraw(near, far, img, 1));
+    EXPECT_TRUE(GpuImageDrawStretched(near, near, far, far, img, 0));
+    EXPECT_TRUE(GpuImageDrawRotated(0, 0, 1e300, 0.5, img, 0));
 }
 
 TEST_F(DrawTest, StretchedDrawsSampleUnderEachPixelCentre) {
@@ -239,6 +247,9 @@ TEST_F(DrawTest, BoxesFilledOutlinedAndClipped) {
     EXPECT_EQ(Back(2, 2), 0xFF000000u);
     EXPECT_EQ(Back(5, 5), 0xFF000000u);
     BackFill(0xFF000000);
+    PlatBoxDraw(-2147483647 - 1, 0, 2147483647, 1, 0xFFFFFF, 0); // its top row only shows
+    EXPECT_EQ(Back(5, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Back(5, 1), 0xFF000000u);
     PlatBoxDraw(-5, -5, 100, 100, 0xFFFFFF, 1);
     EXPECT_EQ(Back(kW - 1, kH - 1), 0xFFFFFFFFu);
     BackFill(0xFF000000);

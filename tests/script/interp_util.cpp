@@ -120,8 +120,10 @@ void LeaveGameFolder() {
     savedDir = nullptr;
 }
 
-void InstallScripts(const std::map<std::string, std::string>& sources, const std::string& first) {
+void InstallScripts(const std::map<std::string, std::string>& sources, const std::string& first,
+                    const std::string& definitions) {
     namespace fs = std::filesystem;
+    SetGlobalDefinitions(definitions);
     std::vector<ArchiveWriteEntry> entries;
     int base = 0;
     for (const auto& [name, text] : sources) {

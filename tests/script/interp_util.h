@@ -114,6 +114,8 @@ int RunUntilWait(int max = 1000);
 // Compiles script sources (name → text) and installs them as the script archive of a game
 // folder under AKARI_TEST_TMP, with read-flag bases summed over their line counts in name
 // order; then loads "_START" (or `first`) into slot 0. Fails the test on a compile error.
-void InstallScripts(const std::map<std::string, std::string>& sources, const std::string& first = "_START");
+// definitions is the text of a "_DEF" file ("" for none).
+void InstallScripts(const std::map<std::string, std::string>& sources, const std::string& first = "_START",
+                    const std::string& definitions = "");
 
 } // namespace interp_test

@@ -1,0 +1,17 @@
+; 灯の物語: the town's lights at dusk, one for every day the story has run (V10), at most three.
+!V12=0
+!V13=V10
+@IF V13>3 !V13=3
+@LOOP V12<V13
+{
+!V12=V12+1
+@SWITCH
+{
+<(V12=1)
+町に、ひとつめの灯りがともる。
+<(V12=2)
+ふたつめの灯りが、川面にうつる。
+<(V12=3)
+みっつめの灯りは、丘の上の灯台のほうに見えた。
+}
+}
