@@ -34,7 +34,8 @@ constexpr int kMaxSliceLoads = 100;    // script loads (jumps, calls) one slice 
 constexpr int kStepContinue = 0; // the record is done; the next may run this frame
 constexpr int kStepYield = 1;    // stop running the script for this frame
 
-// One CALL level: where to go back to and the block depth to go back with.
+// One CALL level: the caller and where in it to go back to (the block depth at the call is
+// CallBlockDepth of the next level).
 struct CallLevel {
     std::string name;   // caller script (upper case); travels in the saved game's text block
     int returnPosition; // record of the caller to resume at
@@ -54,9 +55,12 @@ struct ScriptCalls {
     bool (*WindowFading)();
     // Message window: a skip the player asked for on unread text (skip mode 1).
     int (*SkipArmed)();
-    // Choices: SELECT filled the menu tables at BlockDepth; open the choice boxes.
+    // Choices: SELECT filled the menu tables at BlockDepth; open the choice boxes (GameMode 2).
+    // A pick of the k-th shown choice sets slot 0's position = MenuTargets[BlockDepth][k] and
+    // GameMode = 1. Without the entry GameMode becomes 2 and the story waits.
     void (*OpenChoices)();
-    // Choices: CLICKMAP filled the menu tables; open the named click map.
+    // Choices: CLICKMAP filled the menu tables (MenuShown marks the written cases offered);
+    // open the named click map (GameMode 3). Without the entry GameMode becomes 3.
     void (*OpenClickMap)(const std::string& name);
     // Gallery: the recollection's scene script returned from its top level.
     void (*EndRecollection)();
