@@ -77,6 +77,8 @@ void BM_FrameOverhead(benchmark::State& state) {
                                           "font_face = 1\nfont_size_base = 1\n";
     std::ofstream(game / "scripts/_DEF.s") << "; none\n";
     std::ofstream(game / "scripts/_start.s") << "@SLEEP 30000\n@JMP _start\n";
+    std::ofstream(game / "scripts/_sprset.s") << "#RULE_SPR\n";
+    std::ofstream(game / "scripts/_bgset.s") << "#RULE_BG\n";
     fs::create_directories(game / "images");
     fs::copy_file(fs::path(AKARI_SOURCE_DIR) / "tests/games/hello/images/bg_sky.png",
                   game / "images/bg_sky.png", fs::copy_options::overwrite_existing);

@@ -132,6 +132,11 @@ void DecodeLayout(const SettingsBytes& f, int off, LayoutSet& l) {
 const int kSizeCodeWidth[4] = {640, 800, 1024, 1280};
 const int kSizeCodeHeight[4] = {480, 600, 768, 720};
 
+constexpr int kSettingsBase = 55;         // user setting i is the global integer G(55 + i)
+constexpr int kSettingWindowOpacity = 12; // message window opacity 0..255
+constexpr int kSettingMessageSpeed = 14;  // message and auto-advance speed 0..255
+constexpr int kDefaultMessageSpeed = 127;
+
 const char kVostraneKey[] = "Software\\Vostrane";
 const char kVostraneSection[] = "TELQ";
 const char kGameSetDir[] = "GAME_SET_DIR";
@@ -328,6 +333,8 @@ void ResetVariables() {
     std::memset(script.SystemVars, 0, sizeof script.SystemVars);
     script.SystemVars[kSysNamesChanged] = settings.NamesChanged;
     SpritePositionTableCompute();
-    // Seam: the message window opacity setting = WindowOpacityDefault and the auto-advance
-    // speed = 127 (settings screen unit).
+    // The user settings live in the global integers G55..G99: a new game starts with the
+    // game's window opacity and the middle message (and auto-advance) speed.
+    script.GlobalInts[kSettingsBase + kSettingWindowOpacity] = settings.WindowOpacityDefault;
+    script.GlobalInts[kSettingsBase + kSettingMessageSpeed] = kDefaultMessageSpeed;
 }

@@ -272,6 +272,8 @@ TEST(ResetVariables, ClearsTheGameTablesAndKeepsTheInstallations) {
     script.PersistentFlags[2] = 0x10;
     script.GlobalInts[60] = 77;
     settings.NamesChanged = 1;
+    settings.WindowOpacityDefault = 180;
+    global.GameWidth = 1280;
     ResetVariables();
     EXPECT_EQ(script.VVars[9999], 0);
     EXPECT_EQ(script.BVars[0], 0);
@@ -283,6 +285,12 @@ TEST(ResetVariables, ClearsTheGameTablesAndKeepsTheInstallations) {
     EXPECT_EQ(script.SystemVars[kSysNamesChanged], 1);
     EXPECT_EQ(script.PersistentFlags[2], 0x10);
     EXPECT_EQ(script.GlobalInts[60], 77);
+    EXPECT_EQ(script.GlobalInts[55 + 12], 180); // window opacity from the settings file
+    EXPECT_EQ(script.GlobalInts[55 + 14], 127); // message speed
+    // Sprite presets from the picture's centre: one sprite, then two, ..., five.
+    const int x[15] = {640, 440, 840, 320, 640, 960, 190, 490, 790, 1090, 140, 390, 640, 890, 1140};
+    for (int i = 0; i < 15; i++)
+        EXPECT_EQ(script.SystemVars[kSysSpriteX + i], x[i]) << i;
 }
 
 } // namespace
