@@ -12,6 +12,8 @@
 #include "script/script.h"
 #include "script/script_step.h"
 #include "text/text.h"
+#include "text/select.h"
+#include "text/win.h"
 
 int FrameLagFromElapsed(int elapsedMs) {
     if (elapsedMs < kFrameMs) return 0;
@@ -58,13 +60,16 @@ void StoryStep() {
 } // namespace
 
 void RunFrame() {
-    // Seam: input routing; when it consumed the frame, go straight to the composition.
+    if (ProcessInput()) { // the input consumed the frame: only the composition runs
+        ComposeFrame();
+        return;
+    }
     SoundFrame(); // fades, ducking, the music stream's refill
     if (global.WaitMs != 0) {
         global.WaitMs = TimedWaitAfterFrame(global.WaitMs, global.FrameLag);
     } else if (global.EffectBusy == 0 && global.DialogKind == 0) {
         if (global.SystemScreen == 0 && global.PreviousSystemScreen != 0) {
-            // Seam: RefreshQuickButtons() of the message window.
+            RefreshQuickButtons();
         }
         global.PreviousSystemScreen = global.SystemScreen;
         switch (global.SystemScreen) {
@@ -94,7 +99,9 @@ void ReturnToStory() {
     // Seam: a running recollection (system variable 1 = 2) leaves the gallery viewer
     // (LeaveViewer) and system variable 1 becomes 0.
     if (global.GameMode >= 2 && global.GameMode <= 5) {
-        // Seam: close the choice, click map, title-specific screen or gallery.
+        if (global.GameMode == 2) CloseChoices();
+        if (global.GameMode == 3) CloseClickMap();
+        // Seam: close the title-specific screen or gallery.
         global.GameMode = 1;
     }
     global.ClickWait = 0;
@@ -106,7 +113,7 @@ void RebuildScreenState(bool full) {
         CpuImageDeleteAll();
         LayoutDebugPanes(settings.DebugExtraWidth, settings.DebugExtraHeight);
         ReloadTransitionMask(); // the rule picture of the MASK command, by its name
-        // Seam: re-initialise the message window.
+        InitMessageWindow();
     }
     LoadCachedImage(""); // the empty name empties the cache
     RestoreGpuImages(full ? 1 : 0);

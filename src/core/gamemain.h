@@ -3,6 +3,8 @@
 // and then composes the picture. It also offers the two services that close screens and
 // rebuild the screen side: ReturnToStory and RebuildScreenState.
 #pragma once
+#include <cstdint>
+#include <string>
 
 constexpr int kFrameMs = 16;             // the engine's frame unit: lag, timed waits, frame counters
 constexpr int kMaxFrameLag = 8;          // a longer overrun (144 ms and more) gives no catch-up at all
@@ -28,3 +30,100 @@ void ReturnToStory();
 // every CPU-side image and re-initialises the message window, the debug panes and the screen
 // mask; then the image cache is cleared and every drawable image is made again.
 void RebuildScreenState(bool full);
+
+// ---- Input routing (gamemain_input.cpp) ----
+// Once a frame, before anything else, the platform's input is sampled and every change is
+// routed to whichever screen owns input: the open yes/no dialog, an overlay system screen, or
+// the screen of the current game mode. A handler's true result consumes the frame (RunFrame
+// then runs no game step, only the composition).
+
+// DirectInput key codes the router binds.
+constexpr int kKeyEscape = 1;
+constexpr int kKeyBackspace = 14;
+constexpr int kKeyR = 19;
+constexpr int kKeyEnter = 28;
+constexpr int kKeyControlLeft = 29;
+constexpr int kKeyA = 30;
+constexpr int kKeyS = 31;
+constexpr int kKeyL = 38;
+constexpr int kKeySpace = 57;
+constexpr int kKeyControlRight = 157;
+constexpr int kKeyUp = 200;
+constexpr int kKeyDown = 208;
+
+// Mouse button bits (as the platform reports them).
+constexpr int kButtonLeft = 1;
+constexpr int kButtonRight = 2;
+constexpr int kButtonMiddle = 4;
+
+// Dialog kinds the router opens or tests.
+constexpr int kDialogTextInput = 1;
+constexpr int kDialogQuit = 2;
+constexpr int kDialogToTitle = 3;
+constexpr int kDialogEndRecollection = 8;
+
+// Window-menu labels (Shift-JIS, as the menu shows them).
+extern const char* const kMenuSave;            // "セーブ"
+extern const char* const kMenuLoad;            // "ロード"
+extern const char* const kMenuSettings;        // "設定"
+extern const char* const kMenuEndRecollection; // "回想終了"
+extern const char* const kMenuToTitle;         // "タイトルへ戻る"
+extern const char* const kMenuQuit;            // "ゲーム終了"
+extern const char* const kMenuStandardSize;    // "標準サイズ"
+
+// Handlers of the screens that land later (system panel, dialogs, backlog, page-back view,
+// settings, save/load, title-specific screen, gallery). Each unit sets its entries when it
+// starts; a null click or wheel handler counts as taking the event, a null query as "no".
+struct InputCalls {
+    bool (*PanelClick)(int pressed); // the right-click system panel: true when it took the click
+    void (*PanelHover)();
+    void (*DialogClick)(int pressed);
+    void (*DialogHover)();
+    // The yes/no panel: ask with the question (Shift-JIS) as the given DialogKind.
+    void (*AskPanel)(const std::string& question, int kind);
+    void (*BacklogClick)(int pressed);
+    void (*BacklogRelease)(int released);
+    void (*BacklogHover)();
+    void (*BacklogWheel)(int delta);
+    void (*PageBackClick)(int pressed);
+    void (*PageBackWheel)(int delta);
+    void (*SettingsClick)(int pressed);
+    void (*SettingsHover)();
+    void (*SaveLoadClick)(int pressed);
+    void (*SaveLoadHover)();
+    void (*TitleClick)(int pressed);
+    void (*TitleHover)();
+    void (*GalleryClick)(int pressed);
+    void (*GalleryHover)();
+    void (*GalleryWheel)(int delta);
+    void (*OpenSaveScreen)(); // window menu "セーブ"
+    void (*OpenLoadScreen)(); // window menu "ロード"
+    void (*OpenSettings)();   // window menu "設定"
+};
+
+// The router's state (the sampled input persists from frame to frame so that only changes
+// produce events). Lifetime: the whole run; zero-initialised.
+struct InputState {
+    int MouseButtons;          // last sampled buttons
+    int MouseX, MouseY;        // pointer in game coordinates (raw minus the screen origin)
+    int MouseRawX, MouseRawY;  // pointer in back-buffer pixels
+    int WheelDelta;            // the wheel steps being routed (positive away from the player)
+    uint8_t KeyStates[2][256]; // the two last keyboard snapshots
+    int KeyStateIndex;         // which snapshot is current
+    int ScaleMenuShown;        // "標準サイズ" is in the menu
+    InputCalls Calls;
+};
+extern InputState input;
+
+// RunFrame's first step: true when a handler consumed the frame. Nothing is sampled while the
+// game window is not the active application.
+bool ProcessInput();
+
+// Event handlers (true = consumed). KeyDown/KeyUp take a DirectInput code; ButtonDown and
+// ButtonUp the newly pressed or released button bits; WheelTurned reads input.WheelDelta.
+bool KeyDown(int key);
+bool KeyUp(int key);
+bool ButtonDown(int pressed);
+bool ButtonUp(int released);
+bool WheelTurned();
+void MouseMoved();

@@ -22,6 +22,7 @@
 #include "script/script.h"
 #include "script/script_step.h"
 #include "text/text.h"
+#include "text/win.h"
 #include "debug/debug_tools.h"
 #include "graphics/graph.h"
 #include "graphics/makescr.h"
@@ -78,7 +79,7 @@ void InitEngine() {
     interp.Calls.TickMs = PlatTickMs; // the clock of the interpreter's 10 ms time slice
     TextInit();
     GraphInit(); // every image, sprite and upload slot to none
-    // Seam: message window initialisation.
+    InitMessageWindow();
     ChooseFont();
     LoadGlyphCache(); // no table leaves the text invisible; start-up goes on
     // Seam: the gallery list "_VIEW".

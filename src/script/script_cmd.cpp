@@ -11,6 +11,7 @@
 #include "script/script.h"
 #include "script/script_step.h"
 #include "sound/sound_cmd.h"
+#include "text/win_cmd.h"
 
 uint8_t CommandReadU8(CommandRecord& r) {
     if (r.pos < 0 || r.pos + 1 > r.end) {
@@ -144,8 +145,8 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 33 SELECT      */ kFlow,
     /* 34 CLICKMAP    */ kFlow,
     /* 35 SHAKE       */ {CmdShake, kCmdComplete},
-    /* 36 WIN_OPEN    */ kSeamYields, // window
-    /* 37 WIN_CLOSE   */ kSeamYields, // window
+    /* 36 WIN_OPEN    */ {CmdWinOpen, kCmdYield},
+    /* 37 WIN_CLOSE   */ {CmdWinClose, kCmdYield},
     /* 38 SLEEP       */ {CmdSleep, kCmdYield},
     /* 39 UNTIL       */ kNothing,
     /* 40 GAMEINIT    */ {CmdGameInit, kCmdComplete},

@@ -1,0 +1,336 @@
+// Input routing: samples the platform's window menu, pointer, buttons, wheel and keyboard once a
+// frame and hands each change to the screen that owns input at that moment.
+#include <algorithm>
+
+#include "core/gamemain.h"
+#include "core/global.h"
+#include "graphics/mmx.h"
+#include "platform/platform.h"
+#include "script/script.h"
+#include "sound/sound.h"
+#include "text/select.h"
+#include "text/text.h"
+#include "text/win.h"
+
+InputState input;
+
+const char* const kMenuSave = "\x83\x5a\x81\x5b\x83\x75";                                    // セーブ
+const char* const kMenuLoad = "\x83\x8d\x81\x5b\x83\x68";                                    // ロード
+const char* const kMenuSettings = "\x90\xdd\x92\xe8";                                        // 設定
+const char* const kMenuEndRecollection = "\x89\xf1\x91\x7a\x8f\x49\x97\xb9";                 // 回想終了
+const char* const kMenuToTitle = "\x83\x5e\x83\x43\x83\x67\x83\x8b\x82\xd6\x96\xdf\x82\xe9"; // タイトルへ戻る
+const char* const kMenuQuit = "\x83\x51\x81\x5b\x83\x80\x8f\x49\x97\xb9";         // ゲーム終了
+const char* const kMenuStandardSize = "\x95\x57\x8f\x80\x83\x54\x83\x43\x83\x59"; // 標準サイズ
+
+namespace {
+
+// 回想を終了しますか？ / タイトルへ戻りますか？ / ゲームを終了しますか？
+const char* const kAskEndRecollection =
+    "\x89\xf1\x91\x7a\x82\xf0\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9"
+    "\x81\x48";
+const char* const kAskToTitle =
+    "\x83\x5e\x83\x43\x83\x67\x83\x8b\x82\xd6\x96\xdf\x82\xe8\x82\xdc\x82\xb7\x82\xa9"
+    "\x81\x48";
+const char* const kAskQuit =
+    "\x83\x51\x81\x5b\x83\x80\x82\xf0\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81"
+    "\x48";
+
+// User settings (G55 + index).
+constexpr int kSettingsBase = 55;
+constexpr int kSettingKeepVoiceOnClick = 8;
+constexpr int kSettingSkipMode = 10;
+
+int Setting(int index) {
+    return script.GlobalInts[kSettingsBase + index];
+}
+int PlayPhase() {
+    return script.SystemVars[kSysStoryState];
+}
+
+void Call(void (*f)()) {
+    if (f) f();
+}
+void Call(void (*f)(int), int arg) {
+    if (f) f(arg);
+}
+
+void Ask(const char* question, int kind) {
+    if (input.Calls.AskPanel) input.Calls.AskPanel(question, kind);
+}
+
+// ---- Window menu ----
+
+struct MenuRow {
+    const char* const* item;
+    void (*action)();
+};
+
+// Tested in this order; the first item chosen since the last frame is handled.
+const MenuRow kMenuRows[] = {
+    {&kMenuSave, [] { Call(input.Calls.OpenSaveScreen); }},
+    {&kMenuLoad, [] { Call(input.Calls.OpenLoadScreen); }},
+    {&kMenuSettings, [] { Call(input.Calls.OpenSettings); }},
+    {&kMenuEndRecollection, [] { Ask(kAskEndRecollection, kDialogEndRecollection); }},
+    {&kMenuToTitle, [] { Ask(kAskToTitle, kDialogToTitle); }},
+    {&kMenuQuit, [] { Ask(kAskQuit, kDialogQuit); }},
+};
+
+// ---- Keys ----
+
+enum KeyCondition { kAlways, kInPlay, kNormalPlay, kSkipAllowed };
+
+struct KeyRow {
+    int code;
+    KeyCondition condition;
+    bool (*action)(); // the result when the condition holds
+};
+
+bool WheelBy(int delta) {
+    input.WheelDelta = delta;
+    return WheelTurned();
+}
+
+bool SpaceKey() {
+    if (global.SystemScreen == 1) return RestoreWindow();
+    if (script.SystemVars[kSysWindowShown]) QuickButtonAction(2);
+    return true;
+}
+
+bool ReadOrSkipAll() {
+    return script.SystemVars[kSysLineRead] != 0 || Setting(kSettingSkipMode) == 2;
+}
+
+const KeyRow kKeyRows[] = {
+    {kKeyEscape, kAlways, [] { return ButtonDown(kButtonRight), true; }},
+    {kKeyBackspace, kInPlay, [] { return QuickButtonAction(3), true; }},
+    {kKeyR, kInPlay, [] { return QuickButtonAction(10), true; }},
+    {kKeyEnter, kAlways, [] { return ButtonDown(kButtonLeft), true; }},
+    {kKeyControlLeft, kSkipAllowed, [] { return global.SkipHeld = 1, true; }},
+    {kKeyControlRight, kSkipAllowed, [] { return global.SkipHeld = 1, true; }},
+    {kKeyA, kInPlay, [] { return QuickButtonAction(4), true; }},
+    {kKeyS, kNormalPlay, [] { return QuickButtonAction(5), true; }},
+    {kKeyL, kAlways, [] { return QuickButtonAction(6), true; }},
+    {kKeySpace, kInPlay, SpaceKey},
+    {kKeyUp, kInPlay, [] { return WheelBy(2); }},
+    {kKeyDown, kInPlay, [] { return WheelBy(-2); }},
+};
+
+bool ConditionHolds(KeyCondition c) {
+    switch (c) {
+    case kInPlay: return PlayPhase() != 0;
+    case kNormalPlay: return PlayPhase() == 1;
+    case kSkipAllowed: return ReadOrSkipAll();
+    default: return true;
+    }
+}
+
+bool OutsidePicture() {
+    return input.MouseX >= global.GameWidth || input.MouseY >= global.GameHeight;
+}
+
+// A click or the wheel on a complete page turns it; on a page being revealed it shows the rest.
+bool AdvanceText(bool finishTyping) {
+    switch (global.ClickWait) {
+    case 0:
+        if (finishTyping)
+            FinishText();
+        else if (text.RevealState == 1)
+            text.RevealState = 2;
+        return true;
+    case 1:
+        NextPage();
+        global.ClickWait = 0;
+        return true;
+    case 2: global.ClickWait = 0; return true;
+    default: return false;
+    }
+}
+
+void StopVoiceUnlessKept() {
+    if (!Setting(kSettingKeepVoiceOnClick)) StopVoice();
+}
+
+} // namespace
+
+bool ProcessInput() {
+    if (!PlatWindowActive()) return false;
+    for (const MenuRow& row : kMenuRows)
+        if (PlatMenuItemTaken(*row.item)) {
+            row.action();
+            return true;
+        }
+    if (PlatMenuItemTaken(kMenuStandardSize)) {
+        PlatMenuItemDelete(kMenuStandardSize);
+        global.WindowScale = 1.0;
+        input.ScaleMenuShown = 0;
+        PlatWindowScaleSet(1.0, -1.0);
+    }
+    const double scale = PlatWindowScaleGet();
+    if (scale != global.WindowScale) {
+        if (scale != 1.0 && !input.ScaleMenuShown) {
+            PlatMenuAdd("", kMenuStandardSize);
+            input.ScaleMenuShown = 1;
+        }
+        global.WindowScale = scale;
+    }
+
+    PlatMousePos(&input.MouseRawX, &input.MouseRawY);
+    const int mx = input.MouseRawX - global.ScreenOriginX, my = input.MouseRawY - global.ScreenOriginY;
+    if (mx != input.MouseX || my != input.MouseY) {
+        input.MouseX = mx;
+        input.MouseY = my;
+        MouseMoved();
+    }
+
+    const int buttons = PlatMouseButtons();
+    if (buttons != input.MouseButtons) {
+        const int pressed = buttons & ~input.MouseButtons, released = input.MouseButtons & ~buttons;
+        input.MouseButtons = buttons;
+        if (pressed != 0 && ButtonDown(pressed)) return true;
+        if (released != 0 && ButtonUp(released)) return true;
+    }
+
+    input.WheelDelta = PlatWheelTake();
+    if (input.WheelDelta != 0 && WheelTurned()) return true;
+
+    const uint8_t* before = input.KeyStates[input.KeyStateIndex];
+    input.KeyStateIndex ^= 1;
+    uint8_t* now = input.KeyStates[input.KeyStateIndex];
+    PlatKeyboardState(now);
+    for (int code = 0; code < 256; code++) {
+        if (now[code] == before[code]) continue;
+        if (now[code] ? KeyDown(code) : KeyUp(code)) return true;
+    }
+    return false;
+}
+
+bool KeyDown(int key) {
+    if (global.DialogKind == kDialogTextInput) return true;
+    for (const KeyRow& row : kKeyRows)
+        if (row.code == key) return ConditionHolds(row.condition) && row.action();
+    return false;
+}
+
+bool KeyUp(int key) {
+    if (key != kKeyControlLeft && key != kKeyControlRight) return false;
+    global.SkipHeld = 0;
+    return true;
+}
+
+bool ButtonDown(int pressed) {
+    if (global.GameMode >= 1 && global.GameMode <= 5 && input.Calls.PanelClick &&
+        input.Calls.PanelClick(pressed))
+        return true;
+    if (input.MouseY < 0) return false; // over the menu bar
+    if (global.DialogKind != 0) {
+        Call(input.Calls.DialogClick, pressed);
+        return true;
+    }
+    if (global.EffectBusy == 1) return false;
+    if (global.EffectBusy == 2) {
+        CancelTransition(); // the click ends the effect and does nothing else
+        return true;
+    }
+    if (global.WaitMs != 0) global.WaitMs = 0;
+    StopVoiceUnlessKept();
+    switch (global.SystemScreen) {
+    case 0: break;
+    case 1: return RestoreWindow();
+    case 2: Call(input.Calls.BacklogClick, pressed); return true;
+    case 3: Call(input.Calls.PageBackClick, pressed); return true;
+    case 4: Call(input.Calls.SettingsClick, pressed); return true;
+    case 5: Call(input.Calls.SaveLoadClick, pressed); return true;
+    case 7: LeavePanicScreen(); return true;
+    default: break;
+    }
+    switch (global.GameMode) {
+    case 1:
+        if (OutsidePicture()) return false;
+        if (global.SkipHeld) {
+            global.SkipHeld = 0;
+            win.SkipArmed = 0;
+            RefreshQuickButtons();
+            return true;
+        }
+        if (global.AutoMode) {
+            global.AutoMode = 0;
+            RefreshQuickButtons();
+            return true;
+        }
+        if (QuickButtonClick()) return true;
+        break;
+    case 2:
+        if (!QuickButtonClick()) PickChoice();
+        return true;
+    case 3: PickChoice(); return true;
+    case 4: Call(input.Calls.TitleClick, pressed); return true;
+    case 5: Call(input.Calls.GalleryClick, pressed); return true;
+    default: break;
+    }
+    if (!(pressed & kButtonLeft)) return false;
+    return AdvanceText(true);
+}
+
+bool ButtonUp(int released) {
+    if (global.SystemScreen == 2) {
+        Call(input.Calls.BacklogRelease, released);
+        return true;
+    }
+    if (global.GameMode == 1) QuickButtonRelease();
+    return false;
+}
+
+void MouseMoved() {
+    if (global.DialogKind != 0) return Call(input.Calls.DialogHover);
+    switch (global.SystemScreen) {
+    case 2: return Call(input.Calls.BacklogHover);
+    case 4: return Call(input.Calls.SettingsHover);
+    case 5: return Call(input.Calls.SaveLoadHover);
+    default: break;
+    }
+    switch (global.GameMode) {
+    case 1:
+        Call(input.Calls.PanelHover);
+        RefreshQuickButtons();
+        break;
+    case 2:
+        Call(input.Calls.PanelHover);
+        RefreshQuickButtons();
+        Call(input.Calls.PanelHover);
+        UpdateChoiceHover();
+        break;
+    case 3:
+        Call(input.Calls.PanelHover);
+        UpdateChoiceHover();
+        break;
+    case 4: Call(input.Calls.TitleHover); break;
+    case 5: Call(input.Calls.GalleryHover); break;
+    default: break;
+    }
+}
+
+bool WheelTurned() {
+    if (global.DialogKind != 0) return true;
+    switch (global.SystemScreen) {
+    case 1: return false;
+    case 2: Call(input.Calls.BacklogWheel, input.WheelDelta); return true;
+    case 3: Call(input.Calls.PageBackWheel, input.WheelDelta); return true;
+    default: break;
+    }
+    switch (global.GameMode) {
+    case 1:
+    case 2:
+    case 3:
+        if (OutsidePicture()) return false;
+        if (input.WheelDelta < 0) {
+            StopVoiceUnlessKept();
+            AdvanceText(false);
+            return true;
+        }
+        if (text.RevealState != 0) return false;
+        Call(win.Actions.OpenBacklog);
+        return true;
+    case 5: Call(input.Calls.GalleryWheel, input.WheelDelta); return false;
+    default: return false;
+    }
+}
