@@ -85,12 +85,12 @@ struct MemoryReader {
 struct OggDecoder {
     std::vector<uint8_t> Bytes;
     MemoryReader Reader;
-    OggVorbis_File Vf;
-    int Open;
-    int SrcChannels; // channels in the stream
-    int Channels;    // channels kept: the first two
-    int Rate;
-    int LinkSeen; // chained streams: the last link whose format was checked
+    OggVorbis_File Vf{};
+    int Open = 0;        // Vf holds a stream; OggOpen and OggClose clear it only when set
+    int SrcChannels = 0; // channels in the stream
+    int Channels = 0;    // channels kept: the first two
+    int Rate = 0;
+    int LinkSeen = -1; // chained streams: the last link whose format was checked
     std::vector<char> Buf;
 };
 
@@ -683,7 +683,7 @@ int SoundLoadMemory(const void* data, size_t size) {
             if (!decodeJobs[i].Busy) job = i;
         if (job >= 0) decodeJobs[job].Busy = 1;
     }
-    OggDecoder local;
+    OggDecoder local{}; // used when every background decoder is taken
     OggDecoder& d = job >= 0 ? decodeJobs[job].Dec : local;
     auto release = [&] {
         OggClose(d);
