@@ -2,23 +2,16 @@
 // and read back what the window shows (menu strip above the stretched picture), then map the
 // pointer. Skipped when Xvfb is not installed.
 #include "platform/plat_display.h"
+#include "xvfb_server.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
-#include <spawn.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 // The session bus library SDL opens for the input method keeps a buffer for the process's
 // life; the leak checker would report it at exit.
@@ -28,49 +21,21 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-bool Exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
 class XvfbWindow : public ::testing::Test {
   protected:
-    pid_t server = -1;
+    XvfbServer server;
 
     void SetUp() override {
-        const char* xvfb = "/usr/bin/Xvfb";
-        if (!Exists(xvfb)) GTEST_SKIP() << "Xvfb is not installed";
-        int display = -1;
-        for (int n = 90 + getpid() % 50; n < 400; n++)
-            if (!Exists("/tmp/.X" + std::to_string(n) + "-lock") &&
-                !Exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-                display = n;
-                break;
-            }
-        ASSERT_GE(display, 0);
-        std::string name = ":" + std::to_string(display);
-        const char* argv[] = {xvfb, name.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        int rc = posix_spawn(&server, xvfb, &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(rc, 0);
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        for (int i = 0; i < 100 && !Exists(socket); i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(Exists(socket)) << "Xvfb did not start";
-        setenv("DISPLAY", name.c_str(), 1);
+        if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        std::string why;
+        ASSERT_TRUE(server.Start("800x600x24", &why)) << why;
+        setenv("DISPLAY", server.Display.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     void TearDown() override {
         PlatShutdown();
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
+        server.Stop();
     }
 };
 
