@@ -557,22 +557,48 @@ Canvas ChoiceBox(bool hover) {
 }
 
 // The save and load sheets: ten slot boxes in two columns, page tabs along the bottom.
+// The save and load sheets, laid out as the demo's settings file says (save_layout_1 and _2):
+// ten slot boxes in two columns, the page tabs along the bottom, and on the right the hovered
+// slot's thumbnail, the delete switch and the back button.
+constexpr int kSlotW = 400, kSlotH = 96, kSlotX = 60, kSlotY = 84, kSlotStepX = 420, kSlotStepY = 110;
+constexpr int kTabW = 70, kTabH = 40, kTabX = 60, kTabY = 650, kTabStepX = 80;
+constexpr int kThumbW = 256, kThumbH = 144, kThumbX = 944, kThumbY = 110;
+constexpr int kDeleteX1 = 944, kDeleteY1 = 560, kDeleteX2 = 1200, kDeleteY2 = 604;
+constexpr int kBackX1 = 1040, kBackY1 = 646, kBackX2 = 1200, kBackY2 = 694;
+
 Canvas SaveSheet(uint32_t tint, bool lit, const char* title) {
     Canvas c(W, H);
     c.VGradient(0, H, Hex(tint), Hex(0x0c1428));
-    Lettering(c, title, 80, 22, 40, Hex(0xffffff));
+    Lettering(c, title, 60, 22, 40, Hex(0xffffff));
+    Rgba ink = lit ? Hex(0x203058) : Hex(0xffffff);
     for (int i = 0; i < 10; i++) {
-        float x = 80 + (i % 2) * 570, y = 80 + (i / 2) * 112;
-        c.RoundRect(x, y, x + 540, y + 96, 12, lit ? Hex(0x3a5a98, 0.95f) : Hex(0x000000, 0.35f));
-        c.RoundFrame(x, y, x + 540, y + 96, 12, 2, lit ? kAccent : kEdge);
-        c.Rect(x + 10, y + 10, x + 138, y + 86, Hex(0x000000, 0.4f)); // thumbnail place
+        float x = kSlotX + (i % 2) * kSlotStepX, y = kSlotY + (i / 2) * kSlotStepY;
+        c.RoundRect(x, y, x + kSlotW, y + kSlotH, 12, lit ? Hex(0x3a5a98, 0.95f) : Hex(0x000000, 0.35f));
+        c.RoundFrame(x, y, x + kSlotW, y + kSlotH, 12, 2, lit ? kAccent : kEdge);
     }
     for (int p = 0; p < 10; p++) {
-        float x = 120 + p * 106;
-        c.RoundRect(x, 650, x + 96, 690, 10, lit ? kAccent : Hex(0x203058, 0.9f));
-        Text(c, std::to_string(p + 1), x + 48, 656, 24, lit ? Hex(0x203058) : Hex(0xffffff), true);
+        float x = kTabX + p * kTabStepX;
+        c.RoundRect(x, kTabY, x + kTabW, kTabY + kTabH, 10, lit ? kAccent : Hex(0x203058, 0.9f));
+        Text(c, std::to_string(p + 1), x + kTabW / 2.f, kTabY + 7.f, 24, ink, true);
     }
+    c.RoundRect(kThumbX - 8, kThumbY - 8, kThumbX + kThumbW + 8, kThumbY + kThumbH + 8, 10,
+                Hex(0x000000, 0.45f));
+    c.RoundFrame(kThumbX - 8, kThumbY - 8, kThumbX + kThumbW + 8, kThumbY + kThumbH + 8, 10, 2, kEdge);
+    c.RoundRect(kDeleteX1, kDeleteY1, kDeleteX2, kDeleteY2, 22, lit ? Hex(0xe86a6a) : Hex(0x203058, 0.95f));
+    Text(c, "削除モード", (kDeleteX1 + kDeleteX2) / 2.f, kDeleteY1 + 11.f, 22, Hex(0xffffff), true);
+    c.RoundRect(kBackX1, kBackY1, kBackX2, kBackY2, 24, lit ? kAccent : Hex(0x203058, 0.95f));
+    c.RoundFrame(kBackX1, kBackY1, kBackX2, kBackY2, 24, 2, kEdge);
+    Text(c, "戻る", (kBackX1 + kBackX2) / 2.f, kBackY1 + 10.f, 26, ink, true);
     return c;
+}
+
+// The save layout as config.ini lines (the caption margin is the box's left padding less the 24
+// pixels the engine adds).
+void PrintSaveLayout() {
+    std::printf("save_layout_1 = %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d\n", kSlotW, kSlotH,
+                kSlotX, kSlotY, kSlotStepX, kSlotStepY, 0, 14, kTabW, kTabH, kTabX, kTabY, kTabStepX, 0);
+    std::printf("save_layout_2 = %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d\n", kThumbW, kThumbH, kThumbX,
+                kThumbY, kBackX1, kBackY1, kBackX2, kBackY2, kDeleteX1, kDeleteY1, kDeleteX2, kDeleteY2);
 }
 
 Canvas BacklogBase() {
@@ -596,7 +622,8 @@ Canvas Button(int w, int h, Rgba fill, Rgba edge, const char* label = "") {
 // The settings sheet: rows of option boxes and slider tracks; lit shows every control chosen.
 // The settings screen's controls: the rectangle of each, by its number in the settings file's
 // table, drawn on both sheets ("sys_cfg1" all off, "sys_cfg2" all lit). `--settings-rects`
-// prints the same rectangles as config.ini lines, so the demo's settings file matches.
+// (and `--save-layout` for the save sheets) prints the same numbers as config.ini lines, so the
+// demo's settings file matches its pictures.
 enum ControlKind { kChoice, kSwitch, kSlider, kPush };
 struct Control {
     int index;
@@ -709,6 +736,10 @@ Canvas Panel() {
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--settings-rects") {
         PrintSettingsRects();
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--save-layout") {
+        PrintSaveLayout();
         return 0;
     }
     if (argc != 2) {
