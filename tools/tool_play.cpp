@@ -276,7 +276,11 @@ int Main(const std::vector<std::string>& args) {
     if (ToolWantsHelp(args)) {
         std::printf(
             "usage: akaritool %s\n"
-            "  runs the game headless; without --input it runs until the game quits or --max-frames\n",
+            "  runs the game headless; without --input it runs until the game quits or --max-frames\n"
+            "input commands (one a line, # starts a comment):\n"
+            "  frames N | idle [MAX] | move X Y | click [left|right|middle] [X Y] | down B | up B\n"
+            "  key CODE | keydown CODE | keyup CODE | wheel N | menu LABEL | text STRING | cancel-text\n"
+            "  focus 0|1 | lag MS | shot NAME.png | watch VAR... | state | quit\n",
             kUsage);
         return 0;
     }
