@@ -19,6 +19,7 @@
 #include "script/script.h"
 #include "sound/sound.h"
 #include "text/text.h"
+#include "text/win.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +82,8 @@ void PrintState() {
       << ",\"position\":" << slot.position << ",\"line\":" << slot.line << ",\"PageLines\":[";
     for (size_t i = 0; i < text.PageLines.size(); i++)
         o << (i ? "," : "") << JsonString(text.PageLines[i]);
-    o << "],\"BackgroundName\":" << JsonString(graph.BackgroundName) << ",\"SpriteNames\":[";
+    o << "],\"NamePlateText\":" << JsonString(win.NamePlateText)
+      << ",\"BackgroundName\":" << JsonString(graph.BackgroundName) << ",\"SpriteNames\":[";
     for (int i = 0; i < graph.SpriteCount && i < kSpritePositionCount; i++)
         o << (i ? "," : "") << JsonString(graph.SpriteNames[i]);
     o << "],\"OverlayName\":" << JsonString(graph.OverlayName) << ",\"MusicTrack\":" << MusicTrackGet()
