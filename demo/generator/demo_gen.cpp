@@ -557,22 +557,48 @@ Canvas ChoiceBox(bool hover) {
 }
 
 // The save and load sheets: ten slot boxes in two columns, page tabs along the bottom.
+// The save and load sheets, laid out as the demo's settings file says (save_layout_1 and _2):
+// ten slot boxes in two columns, the page tabs along the bottom, and on the right the hovered
+// slot's thumbnail, the delete switch and the back button.
+constexpr int kSlotW = 400, kSlotH = 96, kSlotX = 60, kSlotY = 84, kSlotStepX = 420, kSlotStepY = 110;
+constexpr int kTabW = 70, kTabH = 40, kTabX = 60, kTabY = 650, kTabStepX = 80;
+constexpr int kThumbW = 256, kThumbH = 144, kThumbX = 944, kThumbY = 110;
+constexpr int kDeleteX1 = 944, kDeleteY1 = 560, kDeleteX2 = 1200, kDeleteY2 = 604;
+constexpr int kBackX1 = 1040, kBackY1 = 646, kBackX2 = 1200, kBackY2 = 694;
+
 Canvas SaveSheet(uint32_t tint, bool lit, const char* title) {
     Canvas c(W, H);
     c.VGradient(0, H, Hex(tint), Hex(0x0c1428));
-    Lettering(c, title, 80, 22, 40, Hex(0xffffff));
+    Lettering(c, title, 60, 22, 40, Hex(0xffffff));
+    Rgba ink = lit ? Hex(0x203058) : Hex(0xffffff);
     for (int i = 0; i < 10; i++) {
-        float x = 80 + (i % 2) * 570, y = 80 + (i / 2) * 112;
-        c.RoundRect(x, y, x + 540, y + 96, 12, lit ? Hex(0x3a5a98, 0.95f) : Hex(0x000000, 0.35f));
-        c.RoundFrame(x, y, x + 540, y + 96, 12, 2, lit ? kAccent : kEdge);
-        c.Rect(x + 10, y + 10, x + 138, y + 86, Hex(0x000000, 0.4f)); // thumbnail place
+        float x = kSlotX + (i % 2) * kSlotStepX, y = kSlotY + (i / 2) * kSlotStepY;
+        c.RoundRect(x, y, x + kSlotW, y + kSlotH, 12, lit ? Hex(0x3a5a98, 0.95f) : Hex(0x000000, 0.35f));
+        c.RoundFrame(x, y, x + kSlotW, y + kSlotH, 12, 2, lit ? kAccent : kEdge);
     }
     for (int p = 0; p < 10; p++) {
-        float x = 120 + p * 106;
-        c.RoundRect(x, 650, x + 96, 690, 10, lit ? kAccent : Hex(0x203058, 0.9f));
-        Text(c, std::to_string(p + 1), x + 48, 656, 24, lit ? Hex(0x203058) : Hex(0xffffff), true);
+        float x = kTabX + p * kTabStepX;
+        c.RoundRect(x, kTabY, x + kTabW, kTabY + kTabH, 10, lit ? kAccent : Hex(0x203058, 0.9f));
+        Text(c, std::to_string(p + 1), x + kTabW / 2.f, kTabY + 7.f, 24, ink, true);
     }
+    c.RoundRect(kThumbX - 8, kThumbY - 8, kThumbX + kThumbW + 8, kThumbY + kThumbH + 8, 10,
+                Hex(0x000000, 0.45f));
+    c.RoundFrame(kThumbX - 8, kThumbY - 8, kThumbX + kThumbW + 8, kThumbY + kThumbH + 8, 10, 2, kEdge);
+    c.RoundRect(kDeleteX1, kDeleteY1, kDeleteX2, kDeleteY2, 22, lit ? Hex(0xe86a6a) : Hex(0x203058, 0.95f));
+    Text(c, "削除モード", (kDeleteX1 + kDeleteX2) / 2.f, kDeleteY1 + 11.f, 22, Hex(0xffffff), true);
+    c.RoundRect(kBackX1, kBackY1, kBackX2, kBackY2, 24, lit ? kAccent : Hex(0x203058, 0.95f));
+    c.RoundFrame(kBackX1, kBackY1, kBackX2, kBackY2, 24, 2, kEdge);
+    Text(c, "戻る", (kBackX1 + kBackX2) / 2.f, kBackY1 + 10.f, 26, ink, true);
     return c;
+}
+
+// The save layout as config.ini lines (the caption margin is the box's left padding less the 24
+// pixels the engine adds).
+void PrintSaveLayout() {
+    std::printf("save_layout_1 = %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d\n", kSlotW, kSlotH,
+                kSlotX, kSlotY, kSlotStepX, kSlotStepY, 0, 14, kTabW, kTabH, kTabX, kTabY, kTabStepX, 0);
+    std::printf("save_layout_2 = %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d\n", kThumbW, kThumbH, kThumbX,
+                kThumbY, kBackX1, kBackY1, kBackX2, kBackY2, kDeleteX1, kDeleteY1, kDeleteX2, kDeleteY2);
 }
 
 Canvas BacklogBase() {
@@ -594,34 +620,108 @@ Canvas Button(int w, int h, Rgba fill, Rgba edge, const char* label = "") {
 }
 
 // The settings sheet: rows of option boxes and slider tracks; lit shows every control chosen.
+// The settings screen's controls: the rectangle of each, by its number in the settings file's
+// table, drawn on both sheets ("sys_cfg1" all off, "sys_cfg2" all lit). `--settings-rects`
+// (and `--save-layout` for the save sheets) prints the same numbers as config.ini lines, so the
+// demo's settings file matches its pictures.
+enum ControlKind { kChoice, kSwitch, kSlider, kPush };
+struct Control {
+    int index;
+    int x1, y1, x2, y2;
+    ControlKind kind;
+    const char* label;
+};
+constexpr int kRowY = 96, kRowStep = 58, kRowH = 44;
+constexpr int Row(int r) {
+    return kRowY + r * kRowStep;
+}
+// Left column: the choices and the text sliders; right column: sound; bottom: the buttons.
+const Control kControls[] = {
+    {0, 250, Row(0), 366, Row(0) + kRowH, kChoice, "ウィンドウ"},
+    {1, 372, Row(0), 488, Row(0) + kRowH, kChoice, "全画面"},
+    {2, 494, Row(0), 610, Row(0) + kRowH, kChoice, "1280×1024"},
+    {3, 250, Row(1), 427, Row(1) + kRowH, kChoice, "ふつう"},
+    {4, 433, Row(1), 610, Row(1) + kRowH, kChoice, "瞬間表示"},
+    {5, 250, Row(2), 427, Row(2) + kRowH, kChoice, "すべて"},
+    {6, 433, Row(2), 610, Row(2) + kRowH, kChoice, "簡易"},
+    {7, 250, Row(3), 427, Row(3) + kRowH, kChoice, "止める"},
+    {8, 433, Row(3), 610, Row(3) + kRowH, kChoice, "続ける"},
+    {9, 250, Row(4), 427, Row(4) + kRowH, kChoice, "ふつう"},
+    {10, 433, Row(4), 610, Row(4) + kRowH, kChoice, "節約"},
+    {11, 250, Row(5), 366, Row(5) + kRowH, kChoice, "既読のみ"},
+    {12, 372, Row(5), 488, Row(5) + kRowH, kChoice, "すべて"},
+    {13, 494, Row(5), 610, Row(5) + kRowH, kChoice, "しない"},
+    {14, 250, Row(6), 318, Row(6) + kRowH, kChoice, "メニュー"},
+    {15, 323, Row(6), 391, Row(6) + kRowH, kChoice, "消去"},
+    {16, 396, Row(6), 464, Row(6) + kRowH, kChoice, "スキップ"},
+    {17, 469, Row(6), 537, Row(6) + kRowH, kChoice, "オート"},
+    {18, 542, Row(6), 610, Row(6) + kRowH, kChoice, "パニック"},
+    {71, 250, Row(7), 610, Row(7) + kRowH, kSlider, ""},
+    {29, 250, Row(8), 610, Row(8) + kRowH, kSlider, ""},
+    {23, 900, Row(0), 1220, Row(0) + kRowH, kSlider, ""},
+    {19, 830, Row(1), 890, Row(1) + kRowH, kSwitch, "ON"},
+    {24, 900, Row(1), 1220, Row(1) + kRowH, kSlider, ""},
+    {20, 830, Row(2), 890, Row(2) + kRowH, kSwitch, "ON"},
+    {25, 900, Row(2), 1220, Row(2) + kRowH, kSlider, ""},
+    {21, 830, Row(3), 890, Row(3) + kRowH, kSwitch, "ON"},
+    {26, 900, Row(3), 1220, Row(3) + kRowH, kSlider, ""},
+    {22, 830, Row(4), 890, Row(4) + kRowH, kSwitch, "ON"},
+    {27, 900, Row(4), 1220, Row(4) + kRowH, kSlider, ""},
+    {32, 830, Row(5), 1020, Row(5) + kRowH, kSwitch, "あかり"},
+    {33, 1030, Row(5), 1220, Row(5) + kRowH, kSwitch, "ひかる"},
+    {28, 830, Row(6), 1020, Row(6) + kRowH, kPush, "声の試聴"},
+    {72, 1030, Row(6), 1220, Row(6) + kRowH, kSwitch, "追加音声"},
+    {64, 640, 650, 750, 694, kPush, "OK"},
+    {65, 760, 650, 870, 694, kPush, "キャンセル"},
+    {66, 880, 650, 990, 694, kPush, "初期設定"},
+    {67, 1000, 650, 1110, 694, kPush, "タイトル"},
+    {68, 1120, 650, 1230, 694, kPush, "終了"},
+};
+struct RowLabel {
+    int x, row;
+    const char* text;
+};
+const RowLabel kRowLabels[] = {
+    {70, 0, "画面モード"}, {70, 1, "文字の表示"},  {70, 2, "画面効果"},    {70, 3, "クリック時の声"},
+    {70, 4, "画像の記憶"}, {70, 5, "スキップ"},    {70, 6, "右クリック"},  {70, 7, "文字の速さ"},
+    {70, 8, "窓の濃さ"},   {660, 0, "全体の音量"}, {660, 1, "音楽"},       {660, 2, "音声"},
+    {660, 3, "効果音"},    {660, 4, "環境音"},     {660, 5, "キャラの声"}, {660, 6, "声"},
+};
+
 Canvas SettingsSheet(bool lit) {
     Canvas c(W, H);
     c.VGradient(0, H, Hex(0x1a2848), Hex(0x0a1020));
-    Lettering(c, "設定", 80, 22, 40, Hex(0xffffff));
-    const char* rows[7] = {"画面モード", "テキスト", "スキップ", "右クリック", "音楽", "音声", "効果音"};
-    const char* options[4][3] = {{"ウィンドウ", "フルスクリーン", ""},
-                                 {"ふつう", "瞬間表示", ""},
-                                 {"既読のみ", "すべて", ""},
-                                 {"メニュー", "ウィンドウ消去", "バックログ"}};
+    Lettering(c, "設定", 60, 22, 40, Hex(0xffffff));
+    for (int r = 0; r < 9; r++)
+        c.RoundRect(50, Row(r) - 4, 620, Row(r) + kRowH + 4, 10, Hex(0x000000, 0.3f));
+    for (int r = 0; r < 7; r++)
+        c.RoundRect(650, Row(r) - 4, 1230, Row(r) + kRowH + 4, 10, Hex(0x000000, 0.3f));
+    for (const RowLabel& l : kRowLabels)
+        Text(c, l.text, (float)l.x, Row(l.row) + 10.f, 22, Hex(0xffffff));
     Rgba ink = lit ? Hex(0x203058) : Hex(0xffffff);
-    for (int r = 0; r < 7; r++) {
-        float y = 90 + r * 80;
-        c.RoundRect(80, y, 1200, y + 60, 12, Hex(0x000000, 0.3f));
-        Text(c, rows[r], 110, y + 16, 26, Hex(0xffffff));
-        if (r < 4)
-            for (int k = 0; k < 3; k++) {
-                float x = 420 + k * 220;
-                if (!*options[r][k]) continue;
-                c.RoundRect(x, y + 10, x + 200, y + 50, 20, lit ? kAccent : Hex(0x203058, 0.95f));
-                Text(c, options[r][k], x + 100, y + 18, 22, ink, true);
-            }
-        else {
-            c.RoundRect(420, y + 26, 1100, y + 34, 4, lit ? kAccent : Hex(0x506088));
+    for (const Control& k : kControls) {
+        float x1 = (float)k.x1, y1 = (float)k.y1, x2 = (float)k.x2, y2 = (float)k.y2;
+        float w = x2 - x1;
+        switch (k.kind) {
+        case kSlider: // the track; the knob ("sys_cfg3") is drawn over it by the screen
+            c.RoundRect(x1 + 10, (y1 + y2) / 2 - 4, x2 - 10, (y1 + y2) / 2 + 4, 4,
+                        lit ? kAccent : Hex(0x506088));
+            break;
+        default: {
+            int em = w < 80 ? 15 : 20;
+            c.RoundRect(x1, y1 + 4, x2, y2 - 4, (y2 - y1 - 8) / 2, lit ? kAccent : Hex(0x203058, 0.95f));
+            if (k.kind == kPush) c.RoundFrame(x1, y1 + 4, x2, y2 - 4, (y2 - y1 - 8) / 2, 2, kEdge);
+            Text(c, k.label, (x1 + x2) / 2, (y1 + y2) / 2 - em / 2.f - 1, em, ink, true);
+        }
         }
     }
-    c.RoundRect(1040, 650, 1200, 700, 25, lit ? kAccent : Hex(0x203058, 0.95f)); // back
-    Text(c, "戻る", 1120, 661, 26, ink, true);
     return c;
+}
+
+// The control rectangles as the demo's config.ini writes them.
+void PrintSettingsRects() {
+    for (const Control& k : kControls)
+        std::printf("settings_rect_%d = %d, %d, %d, %d\n", k.index, k.x1, k.y1, k.x2, k.y2);
 }
 
 Canvas Panel() {
@@ -634,6 +734,14 @@ Canvas Panel() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--settings-rects") {
+        PrintSettingsRects();
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--save-layout") {
+        PrintSaveLayout();
+        return 0;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: akari-demo-gen OUT_DIR   (writes OUT_DIR/images/*.png)\n");
         return 2;

@@ -225,6 +225,8 @@ int PlatTextRender(const PlatSurface& s, int font, int x, int y, const std::stri
 int PlatTextMeasure(int font, const std::string& text);
 // Ascent of a font (0 when none).
 int PlatFontAscentOr(int font, int fallback);
+// Closes the message and menu fonts (shutdown).
+void PlatTextFontsClose();
 // The font for the message text at the current size, opened on demand (−1 when none).
 int PlatMessageFont();
 // Fills a rectangle of a surface with a colour at a weight (0..256), clipped.

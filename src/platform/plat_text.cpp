@@ -93,6 +93,14 @@ int PlatMessageFont() {
     return d.FontHandle;
 }
 
+void PlatTextFontsClose() {
+    PlatDisplayState& d = platDisplay;
+    if (d.FontHandle >= 0) PlatFontClose(d.FontHandle);
+    if (d.MenuFont >= 0) PlatFontClose(d.MenuFont);
+    d.FontHandle = d.MenuFont = -1;
+    d.FontsTried = false;
+}
+
 void PlatFontSizeSet(int size) {
     platDisplay.FontSize = std::clamp(size, 1, 255);
 }

@@ -246,6 +246,7 @@ void PlatShutdown() {
     PlatDisplayState& d = platDisplay;
     PlatAudioClose();
     TextInputDeleteAll();
+    PlatTextFontsClose();
     GpuImageDeleteAll();
     CpuImageDeleteAll();
     TexturesFree();

@@ -407,6 +407,13 @@ int RunChoiceBlock(ScriptSlot& s, Cursor& c, int op) {
         ReportScriptError(kScriptErrorRuntime, "preselection outside the choices");
     }
     interp.MenuCounts[depth] = shown;
+    if (shown == 0) {
+        // Nothing the player could pick: the story would wait for good, so it goes on after the
+        // block (whose "}" leaves it).
+        ReportScriptError(kScriptErrorRuntime, "no choice to show");
+        s.position = end;
+        return kStepContinue;
+    }
     s.position = c.p;
     if (op == kOpSelect) {
         if (interp.Calls.OpenChoices)

@@ -13,7 +13,8 @@
 // a length byte of 0, an offset outside the code, a string or label index outside its table,
 // block or call nesting beyond the tables, or a caller that cannot be reloaded is reported
 // (ReportScriptError, kind 1) and halts the story (GameMode 0), except where a milder recovery
-// is the rule (a missing jump target or GO label runs the next record).
+// is the rule (a missing jump target or GO label runs the next record, a preselection outside
+// the written cases shows the choices, a choice block with no choice to show goes on after it).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -252,11 +252,9 @@ void PlayMusic(int n) {
     sound.musicFadeCounter = 0;
     MusicTrackSet(n);
     if (SoundOff(kOffMusic)) return;
+    // A missing track leaves the music silent (games without music ship no track files).
     int h = SoundLoadFile(OggTrackPath(n), 3, -1);
-    if (h == -1) {
-        ReportScriptError(kScriptErrorRuntime, "music track not found: " + OggTrackPath(n));
-        return;
-    }
+    if (h == -1) return;
     sound.musicHandle = h;
     if (n >= 1 && n <= kMusicTracks) SoundLoopPosSet(settings.MusicLoopPoints[n - 1], h);
     SoundVolumeSet(ChannelVolume(Volume(kMusic)), h);

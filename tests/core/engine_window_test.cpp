@@ -67,9 +67,10 @@ TEST_F(EngineWindow, FixtureGameRunsAndQuitsCleanly) {
     fs::permissions(dir / "runtime", fs::perms::owner_all);
     std::string display = "DISPLAY=" + displayName, runtime = "XDG_RUNTIME_DIR=" + (dir / "runtime").string(),
                 config = "XDG_CONFIG_HOME=" + (dir / "config").string();
-    // The session bus library SDL opens keeps a buffer for the process's life; the sanitizer
-    // build's leak check is told so.
-    WriteText(dir / "lsan.supp", "leak:libdbus\n");
+    // The session bus library SDL opens keeps a buffer for the process's life, and fontconfig
+    // loses a few bytes parsing its configuration when the user's configuration folder is
+    // missing (as here); the sanitizer build's leak check is told so.
+    WriteText(dir / "lsan.supp", "leak:libdbus\nleak:libfontconfig\n");
     std::string lsan = "LSAN_OPTIONS=suppressions=" + (dir / "lsan.supp").string();
     const char* env[] = {display.c_str(),         runtime.c_str(),       config.c_str(), lsan.c_str(),
                          "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", nullptr};

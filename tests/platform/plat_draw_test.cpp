@@ -221,6 +221,15 @@ TEST_F(DrawTest, RuleThresholdsAndBorders) {
     PlatBlendSet(kPlatBlendAlpha, 128);
     GpuImageDrawRule(0, 0, img, rule, 0, 64, 0);
     EXPECT_EQ(Back(n - 1, 0), 0xFF808080u);
+    // Clipped at the left edge, the rule stays with its picture: screen x 0 is rule value 128.
+    BackFill(0xFF000000);
+    GpuImageDrawRule(-4, 0, img, rule, 128, 1, 0);
+    EXPECT_EQ(Back(0, 0) & 0xFF, 255u);
+    EXPECT_EQ(Back(4, 0) & 0xFF, 0u); // beyond the picture
+    BackFill(0xFF000000);
+    GpuImageDrawRule(-3, 0, img, rule, 128, 1, 0);
+    EXPECT_EQ(Back(0, 0) & 0xFF, 0u); // rule value 127
+    EXPECT_TRUE(GpuImageDrawRule(kW, 0, img, rule, 0, 1, 0));
     // A rule is no picture and a picture no rule.
     EXPECT_FALSE(GpuImageDrawRule(0, 0, img, img, 0, 1, 0));
     EXPECT_FALSE(GpuImageDraw(0, 0, rule, 0));

@@ -278,3 +278,17 @@ TEST_F(InterpFixture, AScriptJumpingToItselfEndsTheSlice) {
     EXPECT_EQ(V(1), 2 * kMaxSliceLoads);
     EXPECT_EQ(global.GameMode, 1);
 }
+
+TEST_F(InterpFixture, AChoiceBlockWithNothingToShowGoesOn) {
+    for (const char* command : {"@SELECT", "@CLICKMAP town"}) {
+        ResetAll();
+        InstallScripts({{"_START", std::string(command) + "\n{\n<(V1=1)a\n!V2=1\n<(V1=2)b\n}\n!V3=1\n=\n"}});
+        RunUntilWait();
+        EXPECT_EQ(global.GameMode, 1) << command;
+        EXPECT_EQ(seen.choicesOpened + static_cast<int>(seen.mapsOpened.size()), 0) << command;
+        EXPECT_EQ(V(2), 0) << command;
+        EXPECT_EQ(V(3), 1) << command;
+        EXPECT_EQ(interp.BlockDepth, 0) << command;
+        EXPECT_EQ(seen.errors, 1) << command;
+    }
+}
