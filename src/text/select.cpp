@@ -133,7 +133,13 @@ void OpenChoices() {
 
 void OpenClickMap(const std::string& name) {
     if (script.SystemVars[kSysStoryState] == 1) AutoSave();
-    if (OpenScript(kMapList, 1)) return; // reported by the loader
+    // A map that cannot be shown has nothing to pick: the story goes on after the block, as a
+    // block without a taken case does (its closing record ends it).
+    auto skipBlock = [] {
+        script.ScriptSlots[0].position =
+            interp.BlockEnd[std::clamp(interp.BlockDepth, 0, kBlockEndSlots - 1)];
+    };
+    if (OpenScript(kMapList, 1)) return skipBlock(); // reported by the loader
     const std::vector<std::string>& lines = script.ScriptSlots[1].strings;
     const bool rules = !lines.empty() && lines[0] == kMapRuleLine;
     const std::string header = ":" + SjisUpper(name);
@@ -143,7 +149,7 @@ void OpenClickMap(const std::string& name) {
     if (at == lines.size()) {
         ReportScriptError(kScriptErrorRuntime, "click map not found: " + name);
         sel.HoveredChoice = 0;
-        return;
+        return skipBlock();
     }
     DeleteCpu(sel.MapBase);
     DeleteCpu(sel.MapHover);

@@ -59,8 +59,8 @@ void SelectInit();
 void OpenChoices();
 
 // CLICKMAP: reads the named section of "_MAP" into areas and shows the map (GameMode 3). A
-// missing list or section is reported and leaves GameMode unchanged (the script then runs on
-// after the block).
+// missing list or section is reported and leaves GameMode unchanged; the script goes on at the
+// block's closing record, so the story continues after the block.
 void OpenClickMap(const std::string& name);
 
 // Every mouse move in GameMode 2 or 3: HoveredChoice from the pointer.
