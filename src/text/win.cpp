@@ -109,6 +109,8 @@ void ReuploadWindow() {
     for (QuickButton& b : win.QuickButtons)
         for (int s = 0; s < 3; s++)
             Upload(b.Image[s], b.Picture[s]);
+    // The panic screen's picture went with the other drawables; it is read from its file again.
+    makescr.PanicImage = global.SystemScreen == 7 ? GpuImageLoad(kPanicFile) : -1;
 }
 
 // Composition's first step: a changed text layer is uploaded again.

@@ -95,3 +95,70 @@ TEST_F(WinTest, MapHoverFadesOutOverSixteenFramesAndReturnsAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WinTest, OpenChoicesComeBackAfterEveryDrawableRestore) {
+    StartWindow();
+    global.GameMode = 1;
+    interp.MenuCounts[0] = 2;
+    interp.MenuTexts[0][0] = "a";
+    interp.MenuTexts[0][1] = "b";
+    OpenChoices();
+    EndTransition();
+    RestoreGpuImages(0); // a display-mode switch
+    EXPECT_GE(selectState.ChoiceBackImage, 0);
+    EXPECT_GE(selectState.ChoiceTextImage[1], 0);
+    int w = 0, h = 0;
+    EXPECT_TRUE(GpuImageSize(selectState.ChoiceTextHoverImage[1], &w, &h));
+    EXPECT_TRUE(GpuImageSize(win.WindowFrameImage, &w, &h));
+    EXPECT_EQ(w, 600);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MapSection, ChoiceLinesAreasAndTheChoicesTheyPick) {
+    const std::vector<std::string> list = {"#RULE_MAP_OLD", ":TOWN",  "GRA:MAP_BASE,MAP_HOVER",
+                                           "*,10,20,30,40", "REMARK", "*,1,2,3,4,7,8",
+                                           "*,5,5,9,9",     ":OTHER", "*,0,0,1,1"};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> shown;
+        std::vector<int> areaX1, picks;
+    } cases[] = {
+        // Choice lines 0..3: area, remark, area, area. The remark takes choice 1's place.
+        {"all shown", {1, 1, 1, 1}, {10, 1, 5}, {1, 3, 4}},
+        {"second hidden", {1, 0, 1, 1}, {10, 1, 5}, {1, 2, 3}},
+        {"first hidden: its area goes", {0, 1, 1, 1}, {1, 5}, {2, 3}},
+        {"a block with fewer choices than lines", {1, 1}, {10}, {1}},
+        {"nothing shown", {0, 0, 0, 0}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        MapSection m;
+        ASSERT_TRUE(ReadMapSection(list, "town", c.shown.data(), (int)c.shown.size(), m)) << c.what;
+        EXPECT_EQ(m.Base, "MAP_BASE");
+        EXPECT_EQ(m.Hover, "MAP_HOVER");
+        ASSERT_EQ(m.AreaCount, (int)c.areaX1.size()) << c.what;
+        for (int k = 0; k < m.AreaCount; k++) {
+            EXPECT_EQ(m.Rects[k].x1, c.areaX1[k]) << c.what;
+            EXPECT_EQ(m.Choice[k], c.picks[k]) << c.what;
+        }
+    }
+    MapSection m;
+    const uint8_t all[4] = {1, 1, 1, 1};
+    ASSERT_TRUE(ReadMapSection(list, "TOWN", all, 4, m));
+    EXPECT_EQ(m.SourceX[0], 10); // no hover position given: the area's own corner
+    EXPECT_EQ(m.SourceY[0], 20);
+    EXPECT_EQ(m.SourceX[1], 7);
+    EXPECT_EQ(m.SourceY[1], 8);
+    EXPECT_EQ(m.Rects[0].y2, 40);
+    EXPECT_FALSE(ReadMapSection(list, "NOWHERE", all, 4, m));
+    // Without the rule line the section exists but has no areas.
+    std::vector<std::string> old(list.begin() + 1, list.end());
+    ASSERT_TRUE(ReadMapSection(old, "TOWN", all, 4, m));
+    EXPECT_EQ(m.AreaCount, 0);
+}
+
+} // namespace
