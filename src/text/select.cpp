@@ -142,7 +142,8 @@ void OpenClickMap(const std::string& name) {
     if (OpenScript(kMapList, 1)) return skipBlock(); // reported by the loader
     const std::vector<std::string>& lines = script.ScriptSlots[1].strings;
     const bool rules = !lines.empty() && lines[0] == kMapRuleLine;
-    const std::string header = ":" + SjisUpper(name);
+    std::string header(1, ':');
+    header += SjisUpper(name);
     size_t at = 0;
     while (at < lines.size() && !SjisEqualNoCase(lines[at], header))
         at++;
