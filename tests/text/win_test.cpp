@@ -291,3 +291,26 @@ TEST_F(WinTest, PanicWithoutThePictureIsCancelled) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WinTest, TheWindowOpacityDimsTheFrameButNotTheText) {
+    std::vector<TestPicture> pictures = DefaultPictures();
+    pictures.push_back({"sys_tw", 600, 80, 0xFFFFFFFFu});
+    StartWindow(pictures);
+    script.SystemVars[kSysWindowShown] = 1;
+    script.GlobalInts[kSettingWindowOpacity] = 128;
+    global.GameMode = 1;
+    CpuImageFill(text.TextLayerHandle, 255, 255, 255, 255);
+    text.TextLayerDirty = 1;
+    ComposeFrame();
+    int w = 0, h = 0, pitch = 0;
+    const uint32_t* back = PlatBackBuffer(&w, &h, &pitch);
+    ASSERT_NE(back, nullptr);
+    auto at = [&](int x, int y) { return back[y * pitch + x] & 0xFF; }; // the blue channel
+    EXPECT_NEAR(at(25, 405), 128, 2); // frame only: white at opacity 128 over black
+    EXPECT_EQ(at(45, 415), 255u);     // the text layer at full strength over it
+    EXPECT_EQ(at(10, 10), 0u);        // nothing outside the window
+}
+
+} // namespace
