@@ -38,6 +38,21 @@ TEST_F(InputTest, KeysByPlayPhase) {
     }
     global.DialogKind = kDialogTextInput; // a text input swallows every key
     EXPECT_TRUE(KeyDown(50));
+    global.DialogKind = 0;
+
+    // Through the sampling: S outside normal play leaves the frame to the game step; the release
+    // a frame later is no event that anything takes either.
+    script.SystemVars[kSysStoryState] = 0;
+    PlatHeadlessKey(kKeyS, true);
+    PlatPumpMessages();
+    EXPECT_FALSE(ProcessInput());
+    PlatHeadlessKey(kKeyS, false);
+    PlatPumpMessages();
+    EXPECT_FALSE(ProcessInput());
+    script.SystemVars[kSysStoryState] = 1;
+    PlatHeadlessKey(kKeyS, true);
+    PlatPumpMessages();
+    EXPECT_TRUE(ProcessInput());
 }
 
 TEST_F(InputTest, ControlSkipsByReadStateAndSkipMode) {
