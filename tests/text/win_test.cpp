@@ -314,3 +314,33 @@ TEST_F(WinTest, TheWindowOpacityDimsTheFrameButNotTheText) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WinTest, TheClickWaitMarkerStepsEveryDelayFramesAndWraps) {
+    std::vector<TestPicture> pictures = DefaultPictures();
+    pictures.push_back({"sys_clickw", 32, 8, 0xFFFFFF00u});
+    StartWindow(pictures);
+    settings.ClickMarkFrames = 4;
+    settings.ClickMarkDelay = 2;
+    InitMessageWindow();
+    EXPECT_EQ(win.ClickMarkCellWidth, 8);
+    EXPECT_EQ(win.ClickMarkCellHeight, 8);
+    global.GameMode = 1;
+    global.ClickWait = 1;
+    std::vector<int> frames;
+    for (int i = 0; i < 9; i++) {
+        DrawMessageWindow();
+        frames.push_back(makescr.ClickMarkFrame);
+    }
+    EXPECT_EQ(frames, (std::vector<int>{0, 1, 1, 2, 2, 3, 3, 0, 0}));
+    global.SkipHeld = 1; // no marker while skipping, nor while the script runs
+    DrawMessageWindow();
+    global.SkipHeld = 0;
+    global.ClickWait = 0;
+    DrawMessageWindow();
+    EXPECT_EQ(makescr.ClickMarkFrame, 0);
+    EXPECT_EQ(makescr.ClickMarkTick, 1);
+}
+
+} // namespace
