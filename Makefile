@@ -5,6 +5,9 @@
 #   make fuzz   build the fuzz targets with clang/libFuzzer and fuzz each for FUZZ_SECONDS
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+# Benchmarks run pinned to one core, so that figures are per-core medians that do not jump as the
+# scheduler moves the process between busy and idle cores.
+BENCH_CPU ?= $(shell [ $$(nproc) -gt 1 ] && echo 1 || echo 0)
 CMAKE_GEN := -G Ninja
 
 .PHONY: all deps build build-test run test bench fuzz clean demo
@@ -35,7 +38,7 @@ test: build-test
 	@cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
-	@./build/akari-bench $(BENCH_ARGS)
+	@taskset -c $(BENCH_CPU) ./build/akari-bench $(BENCH_ARGS)
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAKARI_FUZZ=ON >/dev/null

@@ -1,6 +1,7 @@
 // The engine spine on the demo game: start-up to the first presented frame with the glyph-cache
 // file present, and the main loop's own cost per pass while the story waits and nothing moves.
-// Both run in-process on the headless platform (a present costs nothing there).
+// Both run in-process on the headless platform (a present costs nothing there). Also the peak
+// memory of the demo played headless by akaritool play.
 #include "bench_report.h"
 
 #include "core/global.h"
@@ -13,6 +14,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -119,5 +123,48 @@ struct Cleanup {
         fs::remove_all(BenchDir(), ec);
     }
 } cleanup;
+
+} // namespace
+
+namespace {
+
+// Peak memory of the demo played headless through its story (clicks every 40 frames, about
+// 1,200 frames): the resident-set high-water mark of the `akaritool play` process, which runs the
+// engine in-process.
+void BM_DemoPeakMemory(benchmark::State& state) {
+    fs::path game = DemoGame();
+    if (game.empty()) {
+        state.SkipWithError("the demo game could not be built");
+        return;
+    }
+    fs::path input = BenchDir() / "peak.txt";
+    {
+        std::ofstream in(input);
+        for (int i = 0; i < 30; i++)
+            in << "frames 40\nclick\n";
+    }
+    std::string registry = (BenchDir() / "registry.ini").string();
+    double peakMb = 0;
+    for (auto _ : state) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(AKARITOOL_PATH, AKARITOOL_PATH, "play", game.c_str(), "--input", input.c_str(),
+                  "--registry", registry.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        struct rusage usage = {};
+        if (pid < 0 || wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("akaritool play failed on the demo");
+            return;
+        }
+        peakMb = std::max(peakMb, usage.ru_maxrss / 1024.0); // ru_maxrss is in KiB
+    }
+    BenchFigure("peak_rss_mb", peakMb, "MB");
+}
+BENCHMARK(BM_DemoPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

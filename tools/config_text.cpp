@@ -143,7 +143,9 @@ std::string SetField(const FieldAt& at, const std::string& value, uint8_t* file)
     long hi = f.type == kFieldU8 ? 255 : f.type == kFieldI16 ? 32767 : 65535;
     for (int i = 0; i < f.count; i++) {
         long v;
-        if (!ParseNumber(parts[i], v)) return "'" + Trim(parts[i]) + "' is not a number";
+        // Built with append: GCC 12 warns (wrongly, -Wrestrict) about "literal" + std::string here.
+        if (!ParseNumber(parts[i], v))
+            return std::string("'").append(Trim(parts[i])).append("' is not a number");
         if (v < lo || v > hi)
             return std::to_string(v) + " is out of range (" + std::to_string(lo) + ".." + std::to_string(hi) +
                    ")";

@@ -19,6 +19,7 @@
 #include "script/script.h"
 #include "sound/sound.h"
 #include "text/text.h"
+#include "text/win.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +82,8 @@ void PrintState() {
       << ",\"position\":" << slot.position << ",\"line\":" << slot.line << ",\"PageLines\":[";
     for (size_t i = 0; i < text.PageLines.size(); i++)
         o << (i ? "," : "") << JsonString(text.PageLines[i]);
-    o << "],\"BackgroundName\":" << JsonString(graph.BackgroundName) << ",\"SpriteNames\":[";
+    o << "],\"NamePlateText\":" << JsonString(win.NamePlateText)
+      << ",\"BackgroundName\":" << JsonString(graph.BackgroundName) << ",\"SpriteNames\":[";
     for (int i = 0; i < graph.SpriteCount && i < kSpritePositionCount; i++)
         o << (i ? "," : "") << JsonString(graph.SpriteNames[i]);
     o << "],\"OverlayName\":" << JsonString(graph.OverlayName) << ",\"MusicTrack\":" << MusicTrackGet()
@@ -276,7 +278,11 @@ int Main(const std::vector<std::string>& args) {
     if (ToolWantsHelp(args)) {
         std::printf(
             "usage: akaritool %s\n"
-            "  runs the game headless; without --input it runs until the game quits or --max-frames\n",
+            "  runs the game headless; without --input it runs until the game quits or --max-frames\n"
+            "input commands (one a line, # starts a comment):\n"
+            "  frames N | idle [MAX] | move X Y | click [left|right|middle] [X Y] | down B | up B\n"
+            "  key CODE | keydown CODE | keyup CODE | wheel N | menu LABEL | text STRING | cancel-text\n"
+            "  focus 0|1 | lag MS | shot NAME.png | watch VAR... | state | quit\n",
             kUsage);
         return 0;
     }

@@ -343,6 +343,41 @@ Canvas NightTown() {
     return c;
 }
 
+// The riverside click map: the river with a bridge, a boat and a lantern to pick. The hover
+// picture is the same map with the three places lit and framed; the engine shows the part of it
+// under the pointer (areas as in the map list "_MAP").
+Canvas RiverMap(bool lit) {
+    Canvas c(W, H);
+    c.VGradient(0, H, Hex(0xe8d8b0), Hex(0xcdb88c));                          // old paper
+    c.Polygon({{0, 380}, {W, 300}, {W, 420}, {0, 500}}, Hex(0x4a78b0, 0.9f)); // the river
+    struct Place {
+        float x0, y0, x1, y1, labelX, labelY;
+        const char* name;
+    } places[3] = {{500, 250, 780, 400, 640, 345, "橋"},
+                   {200, 450, 420, 590, 310, 545, "舟"},
+                   {950, 130, 1110, 330, 1070, 240, "灯り"}};
+    Rgba glow = lit ? Hex(0xffc870, 0.55f) : Hex(0x000000, 0.0f);
+    // bridge
+    c.RoundRect(places[0].x0, places[0].y0, places[0].x1, places[0].y1, 24, glow);
+    c.Rect(520, 300, 760, 330, Hex(0x7a5230));
+    for (float x = 530; x < 760; x += 40)
+        c.Rect(x, 280, x + 8, 300, Hex(0x5a3a20));
+    // boat
+    c.RoundRect(places[1].x0, places[1].y0, places[1].x1, places[1].y1, 24, glow);
+    c.Polygon({{220, 500}, {400, 500}, {370, 540}, {250, 540}}, Hex(0x6a4226));
+    c.Rect(306, 462, 312, 500, Hex(0x3a2a1a));
+    // lantern on its post
+    c.RoundRect(places[2].x0, places[2].y0, places[2].x1, places[2].y1, 24, glow);
+    c.Rect(1020, 200, 1030, 320, Hex(0x3a2a1a));
+    c.Ellipse(1025, 190, 26, 34, lit ? Hex(0xffe6a0) : Hex(0xd86a3a));
+    for (const Place& p : places) {
+        if (lit) c.RoundFrame(p.x0, p.y0, p.x1, p.y1, 24, 4, Hex(0xffc870));
+        Lettering(c, p.name, p.labelX, p.labelY, 30, lit ? Hex(0xffffff) : Hex(0x3a2a1a), true);
+    }
+    Lettering(c, "どこへ行く？", 80, 40, 40, Hex(0x3a2a1a));
+    return c;
+}
+
 // ---- Scene extras: a background-set part, an object, an overlay, a wipe rule ----
 
 // The full moon that the set "#NIGHT_MOON" lays over the night town (a part at its offset).
@@ -508,44 +543,18 @@ Canvas ClickMarker() {
     return c;
 }
 
-// Quick button k (1..16) in state 0 normal, 1 hovered, 2 pressed; each with its own small icon.
+// Quick button k (1..16) in state 0 normal, 1 hovered, 2 pressed, lettered with its service.
 Canvas QuickButton(int k, int state) {
     Canvas c(56, 24);
     Rgba base = state == 0 ? Hex(0x203058, 0.85f) : state == 1 ? Hex(0x3a5a98, 0.95f) : Hex(0xffc870, 0.95f);
     Rgba ink = state == 2 ? Hex(0x203058) : Hex(0xffffff);
     c.RoundRect(0, 0, 56, 24, 8, base);
     c.RoundFrame(1, 1, 55, 23, 7, 1.5f, Hex(0xc8d8ff, 0.8f));
-    float x = 28, y = 12;
-    switch ((k - 1) % 8) {
-    case 0:
-        c.Polygon({{x - 8, y - 6}, {x + 2, y}, {x - 8, y + 6}}, ink);
-        c.Polygon({{x, y - 6}, {x + 10, y}, {x, y + 6}}, ink);
-        break;
-    case 1: c.Polygon({{x - 6, y - 7}, {x + 8, y}, {x - 6, y + 7}}, ink); break;
-    case 2: c.RoundFrame(x - 9, y - 6, x + 9, y + 6, 2, 2, ink); break;
-    case 3:
-        for (int i = -1; i <= 1; i++)
-            c.Rect(x - 8, y + i * 5 - 1, x + 8, y + i * 5 + 1, ink);
-        break;
-    case 4:
-        c.Rect(x - 7, y - 7, x + 7, y + 7, ink);
-        c.Rect(x - 4, y - 7, x + 4, y - 2, base);
-        break;
-    case 5:
-        c.Polygon({{x, y + 7}, {x - 7, y - 1}, {x + 7, y - 1}}, ink);
-        c.Rect(x - 2, y - 8, x + 2, y, ink);
-        break;
-    case 6:
-        c.Ellipse(x, y, 7, 7, ink);
-        c.Ellipse(x, y, 3, 3, base);
-        break;
-    default:
-        c.Polygon(
-            {{x - 3, y - 3}, {x + 1, y - 3}, {x + 6, y - 8}, {x + 6, y + 8}, {x + 1, y + 3}, {x - 3, y + 3}},
-            ink);
-        break;
-    }
-    if (k > 8) c.Ellipse(49, 6, 3, 3, kAccent); // the second row of services
+    // The label of each service; 12..15 have no action in the engine and say so.
+    static const char* const kLabels[16] = {"スキップ", "消す",   "履歴", "オート",  "Qセーブ", "Qロード",
+                                            "セーブ",   "ロード", "設定", "音声",    "―",       "―",
+                                            "―",        "―",      "―",    "パニック"};
+    Text(c, kLabels[(k - 1) % 16], 28, 5, 12, ink, true);
     return c;
 }
 
@@ -557,22 +566,48 @@ Canvas ChoiceBox(bool hover) {
 }
 
 // The save and load sheets: ten slot boxes in two columns, page tabs along the bottom.
+// The save and load sheets, laid out as the demo's settings file says (save_layout_1 and _2):
+// ten slot boxes in two columns, the page tabs along the bottom, and on the right the hovered
+// slot's thumbnail, the delete switch and the back button.
+constexpr int kSlotW = 400, kSlotH = 96, kSlotX = 60, kSlotY = 84, kSlotStepX = 420, kSlotStepY = 110;
+constexpr int kTabW = 70, kTabH = 40, kTabX = 60, kTabY = 650, kTabStepX = 80;
+constexpr int kThumbW = 256, kThumbH = 144, kThumbX = 944, kThumbY = 110;
+constexpr int kDeleteX1 = 944, kDeleteY1 = 560, kDeleteX2 = 1200, kDeleteY2 = 604;
+constexpr int kBackX1 = 1040, kBackY1 = 646, kBackX2 = 1200, kBackY2 = 694;
+
 Canvas SaveSheet(uint32_t tint, bool lit, const char* title) {
     Canvas c(W, H);
     c.VGradient(0, H, Hex(tint), Hex(0x0c1428));
-    Lettering(c, title, 80, 22, 40, Hex(0xffffff));
+    Lettering(c, title, 60, 22, 40, Hex(0xffffff));
+    Rgba ink = lit ? Hex(0x203058) : Hex(0xffffff);
     for (int i = 0; i < 10; i++) {
-        float x = 80 + (i % 2) * 570, y = 80 + (i / 2) * 112;
-        c.RoundRect(x, y, x + 540, y + 96, 12, lit ? Hex(0x3a5a98, 0.95f) : Hex(0x000000, 0.35f));
-        c.RoundFrame(x, y, x + 540, y + 96, 12, 2, lit ? kAccent : kEdge);
-        c.Rect(x + 10, y + 10, x + 138, y + 86, Hex(0x000000, 0.4f)); // thumbnail place
+        float x = kSlotX + (i % 2) * kSlotStepX, y = kSlotY + (i / 2) * kSlotStepY;
+        c.RoundRect(x, y, x + kSlotW, y + kSlotH, 12, lit ? Hex(0x3a5a98, 0.95f) : Hex(0x000000, 0.35f));
+        c.RoundFrame(x, y, x + kSlotW, y + kSlotH, 12, 2, lit ? kAccent : kEdge);
     }
     for (int p = 0; p < 10; p++) {
-        float x = 120 + p * 106;
-        c.RoundRect(x, 650, x + 96, 690, 10, lit ? kAccent : Hex(0x203058, 0.9f));
-        Text(c, std::to_string(p + 1), x + 48, 656, 24, lit ? Hex(0x203058) : Hex(0xffffff), true);
+        float x = kTabX + p * kTabStepX;
+        c.RoundRect(x, kTabY, x + kTabW, kTabY + kTabH, 10, lit ? kAccent : Hex(0x203058, 0.9f));
+        Text(c, std::to_string(p + 1), x + kTabW / 2.f, kTabY + 7.f, 24, ink, true);
     }
+    c.RoundRect(kThumbX - 8, kThumbY - 8, kThumbX + kThumbW + 8, kThumbY + kThumbH + 8, 10,
+                Hex(0x000000, 0.45f));
+    c.RoundFrame(kThumbX - 8, kThumbY - 8, kThumbX + kThumbW + 8, kThumbY + kThumbH + 8, 10, 2, kEdge);
+    c.RoundRect(kDeleteX1, kDeleteY1, kDeleteX2, kDeleteY2, 22, lit ? Hex(0xe86a6a) : Hex(0x203058, 0.95f));
+    Text(c, "削除モード", (kDeleteX1 + kDeleteX2) / 2.f, kDeleteY1 + 11.f, 22, Hex(0xffffff), true);
+    c.RoundRect(kBackX1, kBackY1, kBackX2, kBackY2, 24, lit ? kAccent : Hex(0x203058, 0.95f));
+    c.RoundFrame(kBackX1, kBackY1, kBackX2, kBackY2, 24, 2, kEdge);
+    Text(c, "戻る", (kBackX1 + kBackX2) / 2.f, kBackY1 + 10.f, 26, ink, true);
     return c;
+}
+
+// The save layout as config.ini lines (the caption margin is the box's left padding less the 24
+// pixels the engine adds).
+void PrintSaveLayout() {
+    std::printf("save_layout_1 = %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d\n", kSlotW, kSlotH,
+                kSlotX, kSlotY, kSlotStepX, kSlotStepY, 0, 14, kTabW, kTabH, kTabX, kTabY, kTabStepX, 0);
+    std::printf("save_layout_2 = %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d\n", kThumbW, kThumbH, kThumbX,
+                kThumbY, kBackX1, kBackY1, kBackX2, kBackY2, kDeleteX1, kDeleteY1, kDeleteX2, kDeleteY2);
 }
 
 Canvas BacklogBase() {
@@ -596,7 +631,8 @@ Canvas Button(int w, int h, Rgba fill, Rgba edge, const char* label = "") {
 // The settings sheet: rows of option boxes and slider tracks; lit shows every control chosen.
 // The settings screen's controls: the rectangle of each, by its number in the settings file's
 // table, drawn on both sheets ("sys_cfg1" all off, "sys_cfg2" all lit). `--settings-rects`
-// prints the same rectangles as config.ini lines, so the demo's settings file matches.
+// (and `--save-layout` for the save sheets) prints the same numbers as config.ini lines, so the
+// demo's settings file matches its pictures.
 enum ControlKind { kChoice, kSwitch, kSlider, kPush };
 struct Control {
     int index;
@@ -711,6 +747,10 @@ int main(int argc, char** argv) {
         PrintSettingsRects();
         return 0;
     }
+    if (argc == 2 && std::string(argv[1]) == "--save-layout") {
+        PrintSaveLayout();
+        return 0;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: akari-demo-gen OUT_DIR   (writes OUT_DIR/images/*.png)\n");
         return 2;
@@ -751,6 +791,8 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "SYS_QB%02d%c", k, "ABC"[s]);
             ok &= Save(QuickButton(k, s), name);
         }
+    ok &= Save(RiverMap(false), "map_river");
+    ok &= Save(RiverMap(true), "map_river_h");
     ok &= Save(ChoiceBox(false), "sys_sel");
     ok &= Save(ChoiceBox(true), "sys_sel2");
     ok &= Save(SaveSheet(0x2a3e6e, false, "セーブ"), "sys_sv1");

@@ -60,7 +60,8 @@ void PlatShutdown();
 // restore hook). Called once per frame by the main loop. 0, or −1 when the window is closing.
 int PlatPumpMessages();
 // Shows the back buffer in the window, waiting for the vertical blank when VSync is on; the
-// menu bar is drawn over its strip. Headless: advances the clock by the frame step instead.
+// menu bar is drawn over its strip. A frame identical to the one on screen is not uploaded
+// again (only the frame time passes). Headless: advances the clock by the frame step instead.
 void PlatPresent();
 // Milliseconds since PlatInit, 31 bits (wraps to 0 after about 24 days). Headless: the manual clock.
 int PlatTickMs();

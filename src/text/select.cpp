@@ -98,7 +98,13 @@ void SelectInit() {
     composeHooks.ClickMap = DrawClickMap;
     composeHooks.SnapshotChoices = SnapshotChoices;
     composeHooks.SnapshotClickMap = SnapshotClickMap;
-    restoreHooks.ForgetChoices = ForgetDrawables;
+    // Every drawable restore (also the display-mode switch, which re-makes no screen) brings an
+    // open choice or map back at once; the full restore's own hooks then upload them again.
+    restoreHooks.ForgetChoices = [] {
+        ForgetDrawables();
+        if (global.GameMode == 2) UploadChoices();
+        if (global.GameMode == 3) UploadMap();
+    };
     restoreHooks.Choices = UploadChoices;
     restoreHooks.ClickMap = UploadMap;
     interp.Calls.OpenChoices = OpenChoices;
@@ -131,46 +137,71 @@ void OpenChoices() {
     UpdateChoiceHover();
 }
 
-void OpenClickMap(const std::string& name) {
-    if (script.SystemVars[kSysStoryState] == 1) AutoSave();
-    if (OpenScript(kMapList, 1)) return; // reported by the loader
-    const std::vector<std::string>& lines = script.ScriptSlots[1].strings;
+bool ReadMapSection(const std::vector<std::string>& lines, const std::string& name, const uint8_t* shown,
+                    int caseCount, MapSection& out) {
+    out = MapSection{};
     const bool rules = !lines.empty() && lines[0] == kMapRuleLine;
-    const std::string header = ":" + SjisUpper(name);
+    std::string header(1, ':');
+    header += SjisUpper(name);
     size_t at = 0;
     while (at < lines.size() && !SjisEqualNoCase(lines[at], header))
         at++;
-    if (at == lines.size()) {
-        ReportScriptError(kScriptErrorRuntime, "click map not found: " + name);
-        sel.HoveredChoice = 0;
-        return;
-    }
-    DeleteCpu(sel.MapBase);
-    DeleteCpu(sel.MapHover);
-    int k = 0, choice = 0, shownBefore = 0;
+    if (at == lines.size()) return false;
+    int choice = 0, shownBefore = 0;
     for (size_t i = at + 1; i < lines.size() && (lines[i].empty() || lines[i][0] != ':'); i++) {
         const std::string& line = lines[i];
         if (line.compare(0, 4, "GRA:") == 0) {
-            DeleteCpu(sel.MapBase);
-            DeleteCpu(sel.MapHover);
-            sel.MapBase = LoadImage(GetField(line, 1));
-            sel.MapHover = LoadImage(GetField(line, 2));
+            out.HasPictures = true;
+            out.Base = GetField(line, 1);
+            out.Hover = GetField(line, 2);
             continue;
         }
-        // Choice line `choice` belongs to the choice written at that place in the block.
+        // Choice line j belongs to the choice written at that place in the block; only a shown
+        // choice's line can be an area, and the area picks that very choice.
         const int j = choice++;
-        const bool shown = j < interp.MenuCaseCount && j < kMaxCases && interp.MenuShown[j];
-        if (!shown) continue;
+        if (j >= caseCount || !shown[j]) continue;
         shownBefore++;
-        if (!rules || line.empty() || line[0] != '*' || k >= kMaxChoices) continue;
-        ChoiceRect& r = sel.ChoiceRects[k];
+        if (!rules || line.empty() || line[0] != '*' || out.AreaCount >= kMaxChoices) continue;
+        const int k = out.AreaCount++;
+        ChoiceRect& r = out.Rects[k];
         r = ChoiceRect{GetFieldNumber(line, 1), GetFieldNumber(line, 2), GetFieldNumber(line, 3),
                        GetFieldNumber(line, 4)};
-        sel.MapAreaSourceX[k] = GetField(line, 5).empty() ? r.x1 : GetFieldNumber(line, 5);
-        sel.MapAreaSourceY[k] = GetField(line, 6).empty() ? r.y1 : GetFieldNumber(line, 6);
-        sel.MapHoverFade[k] = 0;
-        sel.MapAreaChoice[k] = shownBefore;
-        k++;
+        out.SourceX[k] = GetField(line, 5).empty() ? r.x1 : GetFieldNumber(line, 5);
+        out.SourceY[k] = GetField(line, 6).empty() ? r.y1 : GetFieldNumber(line, 6);
+        out.Choice[k] = shownBefore;
+    }
+    return true;
+}
+
+void OpenClickMap(const std::string& name) {
+    if (script.SystemVars[kSysStoryState] == 1) AutoSave();
+    // A map that cannot be shown has nothing to pick: the story goes on after the block, as a
+    // block without a taken case does (its closing record ends it).
+    auto skipBlock = [] {
+        script.ScriptSlots[0].position =
+            interp.BlockEnd[std::clamp(interp.BlockDepth, 0, kBlockEndSlots - 1)];
+    };
+    if (OpenScript(kMapList, 1)) return skipBlock(); // reported by the loader
+    MapSection m;
+    if (!ReadMapSection(script.ScriptSlots[1].strings, name, interp.MenuShown,
+                        std::min(interp.MenuCaseCount, kMaxCases), m)) {
+        ReportScriptError(kScriptErrorRuntime, "click map not found: " + name);
+        sel.HoveredChoice = 0;
+        return skipBlock();
+    }
+    DeleteCpu(sel.MapBase);
+    DeleteCpu(sel.MapHover);
+    if (m.HasPictures) {
+        sel.MapBase = LoadImage(m.Base);
+        sel.MapHover = LoadImage(m.Hover);
+    }
+    const int k = m.AreaCount;
+    for (int i = 0; i < k; i++) {
+        sel.ChoiceRects[i] = m.Rects[i];
+        sel.MapAreaSourceX[i] = m.SourceX[i];
+        sel.MapAreaSourceY[i] = m.SourceY[i];
+        sel.MapAreaChoice[i] = m.Choice[i];
+        sel.MapHoverFade[i] = 0;
     }
     sel.ChoiceCount = k;
     sel.HoveredChoice = 0;

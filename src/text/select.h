@@ -11,7 +11,9 @@
 // the block; it is an area when it starts with "*": fields 1..4 x1, y1, x2, y2 and fields 5, 6
 // (when not empty) where the area's hover picture starts in the hover image.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "script/script_step.h"
 
@@ -59,9 +61,25 @@ void SelectInit();
 void OpenChoices();
 
 // CLICKMAP: reads the named section of "_MAP" into areas and shows the map (GameMode 3). A
-// missing list or section is reported and leaves GameMode unchanged (the script then runs on
-// after the block).
+// missing list or section is reported and leaves GameMode unchanged; the script goes on at the
+// block's closing record, so the story continues after the block.
 void OpenClickMap(const std::string& name);
+
+// One map of the list, as OpenClickMap reads it.
+struct MapSection {
+    bool HasPictures;        // a "GRA:" line was there
+    std::string Base, Hover; // its picture names
+    int AreaCount;           // 0..kMaxChoices
+    ChoiceRect Rects[kMaxChoices];
+    int SourceX[kMaxChoices], SourceY[kMaxChoices];
+    int Choice[kMaxChoices]; // the 1-based shown choice each area picks
+};
+
+// Reads the section of `name` from the map list's lines (the list script's string table), with
+// shown[j] (j < caseCount) saying whether written choice j of the block is shown. False when the
+// section is not there. Without the "#RULE_MAP_OLD" first line the section has no areas.
+bool ReadMapSection(const std::vector<std::string>& lines, const std::string& name, const uint8_t* shown,
+                    int caseCount, MapSection& out);
 
 // Every mouse move in GameMode 2 or 3: HoveredChoice from the pointer.
 void UpdateChoiceHover();

@@ -109,6 +109,8 @@ void ReuploadWindow() {
     for (QuickButton& b : win.QuickButtons)
         for (int s = 0; s < 3; s++)
             Upload(b.Image[s], b.Picture[s]);
+    // The panic screen's picture went with the other drawables; it is read from its file again.
+    makescr.PanicImage = global.SystemScreen == 7 ? GpuImageLoad(kPanicFile) : -1;
 }
 
 // Composition's first step: a changed text layer is uploaded again.
@@ -187,15 +189,12 @@ void InitMessageWindow() {
     // A second start (the full graphics reset) first releases the previous pictures. The caller
     // of a full reset has already freed every CPU-side image, so those handles are only
     // forgotten: deleting them could hit images made since under the same numbers.
-    static bool started = false;
-    if (started) {
-        ForEachPicture([](int& p) { p = -1; });
+    ForEachPicture([](int& p) { p = -1; });
+    if (win.Started)
         ForEachImage(DeleteGpu);
-    } else {
-        ForEachPicture([](int& p) { p = -1; });
+    else
         ForEachImage([](int& p) { p = -1; });
-        started = true;
-    }
+    win.Started = 1;
     SelectInit(); // choice and map pictures as none
     ConnectHooks();
     text.TextLayer = TextSurface{nullptr, 0, 0, 0};
@@ -484,31 +483,37 @@ void LeavePanicScreen() {
 // ---------------------------------------------------------------------------------------------
 // [SECTION] drawing
 
-void DrawMessageWindow() {
+void WindowFadeFrame(int* frameAlpha, int* textAlpha) {
     const int s = win.WindowFadeStep == kFadeStepSlow ? 20 : 50;
     const int opacity = std::clamp(Setting(kSettingWindowOpacity), 0, 255);
-    int frameAlpha = 0, textAlpha = 0;
     int& shown = Sys(kSysWindowShown);
+    *frameAlpha = *textAlpha = 0;
     if (win.WindowFadeIn != 0) {
         int a = std::clamp(s * win.WindowFadeIn, 0, 255);
-        textAlpha = a;
-        frameAlpha = std::min(a, opacity);
+        *textAlpha = a;
+        *frameAlpha = std::min(a, opacity);
         if (s * ++win.WindowFadeIn > 255) {
             win.WindowFadeIn = 0;
             shown = 1;
         }
     } else if (win.WindowFadeOut != 0) {
         int a = std::clamp(255 - s * win.WindowFadeOut, 0, 255);
-        textAlpha = a;
-        frameAlpha = std::min(a, opacity);
+        *textAlpha = a;
+        *frameAlpha = std::min(a, opacity);
         if (s * ++win.WindowFadeOut > 255) {
             win.WindowFadeOut = 0;
             shown = 0;
         }
     } else if (shown) {
-        frameAlpha = opacity;
-        textAlpha = 255;
+        *frameAlpha = opacity;
+        *textAlpha = 255;
     }
+}
+
+void DrawMessageWindow() {
+    int frameAlpha, textAlpha;
+    WindowFadeFrame(&frameAlpha, &textAlpha);
+    const int shown = Sys(kSysWindowShown);
     const LayoutSet& L = win.WindowLayout;
     const int ox = global.ScreenOriginX + L.FrameX, oy = global.ScreenOriginY + L.FrameY;
     if (frameAlpha > 0) {

@@ -75,6 +75,7 @@ struct WinState {
     int SkipArmed; // skip asked for on unread text (skip mode 1); resumes on read text
 
     WindowActions Actions;
+    int Started; // InitMessageWindow ran before: the drawables it made are live
 };
 extern WinState win;
 
@@ -127,6 +128,11 @@ void QuickButtonAction(int k);
 
 // The panic screen's exit (a click): SystemScreen 0, volumes applied, PanicImage deleted.
 void LeavePanicScreen();
+
+// The window layer's fade step, once a frame: the frame and text opacities of this frame
+// (frame capped by the WindowOpacity setting, text not), then the fade counters advance; a
+// finished fade sets WindowShown.
+void WindowFadeFrame(int* frameAlpha, int* textAlpha);
 
 // Composition's window layer (also the hook): opacities and fade counters, frame, text layer,
 // name plate, quick buttons and the click-wait marker.

@@ -28,8 +28,13 @@ std::string ReadSource(const fs::path& p) {
 }
 
 // Runs frames, ending every wait (clicks, sleeps, effects), until a choice opens or max frames.
+// The riverside's click map is answered with its first place.
 void PlayUntilChoice(int max = 5000) {
-    for (int f = 0; f < max && global.GameMode == 1; f++) {
+    for (int f = 0; f < max && (global.GameMode == 1 || global.GameMode == 3); f++) {
+        if (global.GameMode == 3) {
+            script.ScriptSlots[0].position = interp.MenuTargets[interp.BlockDepth][1];
+            global.GameMode = 1;
+        }
         global.EffectBusy = 0;
         global.WaitMs = 0;
         if (global.ClickWait) Click();

@@ -75,8 +75,9 @@ TEST_F(InterpPlayTest, FlowChecksThenOneRecordPerFrameThenAPage) {
                    "frames 1\nstate\n" // SUB2's automatic return
                    "frames 1\nstate\n" // on to the record that sets S10
                    "frames 1\nstate\nframes 1\nstate\nframes 1\nstate\n"
-                   "idle\nstate\n");
-    ASSERT_EQ(s.size(), 8u);
+                   "idle\nstate\n"
+                   "click\nidle\nstate\n"); // the fourth line on a new page
+    ASSERT_EQ(s.size(), 9u);
     // IF false with a comment before "{", IF/ELSE both ways, LOOP V1<3, SWITCH second and none,
     // SELECT preselected by V3 = 2.
     const std::pair<const char*, const char*> checks[] = {
@@ -91,9 +92,11 @@ TEST_F(InterpPlayTest, FlowChecksThenOneRecordPerFrameThenAPage) {
     EXPECT_EQ(Field(s[2], "GameMode"), "1");
     for (int f = 0; f < 3; f++)
         EXPECT_EQ(Var(s[3 + f], "V19"), std::to_string(f + 1)) << "S10 = 1: one record a frame";
+    EXPECT_EQ(Field(s[6], "ClickWait"), "1");
+    EXPECT_EQ(Field(s[6], "PageLines"), "[\"one\",\"two\",\"three\"]") << "three lines, one page";
+    EXPECT_EQ(Field(s[6], "script"), "\"_START\"");
+    EXPECT_EQ(Field(s[7], "PageLines"), "[\"four\"]") << "a click turned the page";
     EXPECT_EQ(Field(s[7], "ClickWait"), "1");
-    EXPECT_EQ(Field(s[7], "PageLines"), "[\"one\",\"two\",\"three\"]") << "three lines, one page";
-    EXPECT_EQ(Field(s[7], "script"), "\"_START\"");
 }
 
 TEST_F(InterpPlayTest, JumpInsideACalledScriptForgetsTheCaller) {
@@ -115,4 +118,27 @@ TEST_F(InterpPlayTest, ALineIsUnreadOnceAndReadAfterwards) {
     EXPECT_EQ(Var(s[1], "V1"), "2");
     EXPECT_EQ(Var(s[1], "S809"), "1") << "second showing: read";
     EXPECT_EQ(Field(s[1], "PageLines"), "[\"the same line\",\"the same line\"]");
+}
+
+TEST_F(InterpPlayTest, ChoicesArePickedOrPreselectedAndSkippingStopsAtUnreadText) {
+    fs::path game = Build("interp_select");
+    std::vector<std::string> s = Play(game, "watch V2 V4 S809\n"
+                                            "idle\nframes 40\nstate\n"         // the choices, faded in
+                                            "click 320 10\nidle\nstate\n"      // the second box
+                                            "click\nidle\nstate\n"             // second pass: preselected
+                                            "keydown 29\nframes 60\nstate\n"); // skip until unread text
+    ASSERT_GE(s.size(), 4u);
+    EXPECT_EQ(Field(s[0], "GameMode"), "2");
+    EXPECT_EQ(Field(s[0], "PageLines"), "[\"Which way?\"]") << "the question stays under the choices";
+    EXPECT_EQ(Var(s[1], "V2"), "2");
+    EXPECT_EQ(Field(s[1], "PageLines"), "[\"after the choice\"]");
+    EXPECT_EQ(Var(s[2], "V2"), "1") << "V3 = 1 ran the first case without showing the choices";
+    EXPECT_EQ(Field(s[2], "GameMode"), "1");
+    EXPECT_EQ(Var(s[2], "S809"), "1") << "the second pass reads known lines";
+    EXPECT_EQ(Field(s[2], "PageLines"), "[\"Which way?\",\"after the choice\"]");
+    EXPECT_EQ(Var(s[3], "V4"), "3") << "the skip ran through the third pass's known lines";
+    EXPECT_EQ(Field(s[3], "PageLines"), "[\"something new\"]");
+    EXPECT_EQ(Var(s[3], "S809"), "0");
+    EXPECT_EQ(Field(s[3], "SkipHeld"), "0") << "and stopped at the line never read";
+    EXPECT_EQ(Field(s[3], "ClickWait"), "1");
 }

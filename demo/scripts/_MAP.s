@@ -1,0 +1,6 @@
+#RULE_MAP_OLD
+:RIVER
+GRA:map_river,map_river_h
+*,500,250,780,400
+*,200,450,420,590
+*,950,130,1110,330

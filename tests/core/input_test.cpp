@@ -1,0 +1,199 @@
+// Input routing: the sampling order and what consumes a frame, the key table, clicks against
+// effects and the page, the wheel, and the window-size watch with its menu item.
+#include "text/win_fixture.h"
+
+#include "graphics/mmx.h"
+#include "script/script.h"
+
+namespace {
+
+class InputTest : public WinTest {
+  protected:
+    void SetUp() override {
+        StartWindow();
+        global.GameMode = 1;
+        script.SystemVars[kSysStoryState] = 1;
+        backlogOpened = 0;
+        win.Actions.OpenBacklog = [] { backlogOpened++; };
+    }
+    static int backlogOpened;
+};
+int InputTest::backlogOpened;
+
+TEST_F(InputTest, KeysByPlayPhase) {
+    struct Case {
+        int key, phase;
+        bool consumed;
+    } cases[] = {
+        {kKeyS, 1, true},   {kKeyS, 0, false},    {kKeyS, 2, false},         // quick save: normal play only
+        {kKeyA, 2, true},   {kKeyA, 0, false},    {kKeyBackspace, 0, false}, // auto, backlog: any play
+        {kKeyL, 0, true},   {kKeyEnter, 0, true}, {kKeyEscape, 0, true},     // always
+        {kKeyUp, 0, false}, {50, 1, false},                                  // unbound key
+    };
+    for (const Case& c : cases) {
+        script.SystemVars[kSysStoryState] = c.phase;
+        global.AutoMode = 0;
+        global.ClickWait = 5; // neither Enter's click nor the wheel does anything with the page
+        EXPECT_EQ(KeyDown(c.key), c.consumed) << c.key << " in phase " << c.phase;
+    }
+    global.DialogKind = kDialogTextInput; // a text input swallows every key
+    EXPECT_TRUE(KeyDown(50));
+    global.DialogKind = 0;
+
+    // Through the sampling: S outside normal play leaves the frame to the game step; the release
+    // a frame later is no event that anything takes either.
+    script.SystemVars[kSysStoryState] = 0;
+    PlatHeadlessKey(kKeyS, true);
+    PlatPumpMessages();
+    EXPECT_FALSE(ProcessInput());
+    PlatHeadlessKey(kKeyS, false);
+    PlatPumpMessages();
+    EXPECT_FALSE(ProcessInput());
+    script.SystemVars[kSysStoryState] = 1;
+    PlatHeadlessKey(kKeyS, true);
+    PlatPumpMessages();
+    EXPECT_TRUE(ProcessInput());
+}
+
+TEST_F(InputTest, ControlSkipsByReadStateAndSkipMode) {
+    struct Case {
+        int skipMode, lineRead;
+        bool skips;
+    } cases[] = {{0, 0, false}, {1, 0, false}, {2, 0, true}, {0, 1, true}, {1, 1, true}};
+    for (const Case& c : cases) {
+        script.GlobalInts[kSettingSkipMode] = c.skipMode;
+        script.SystemVars[kSysLineRead] = c.lineRead;
+        global.SkipHeld = 0;
+        EXPECT_EQ(KeyDown(kKeyControlLeft), c.skips);
+        EXPECT_EQ(global.SkipHeld, c.skips ? 1 : 0) << c.skipMode << c.lineRead;
+        EXPECT_TRUE(KeyUp(kKeyControlRight));
+        EXPECT_EQ(global.SkipHeld, 0);
+    }
+    EXPECT_FALSE(KeyUp(kKeyA));
+}
+
+TEST_F(InputTest, AClickDuringAWaitableEffectEndsOnlyTheEffect) {
+    global.ClickWait = 1;
+    global.EffectBusy = 1;
+    EXPECT_FALSE(ButtonDown(kButtonLeft)); // an effect that cannot be cut short ignores the click
+    global.EffectBusy = 2;
+    mmx.TransitionType = 3;
+    EXPECT_TRUE(ButtonDown(kButtonLeft));
+    EXPECT_EQ(global.EffectBusy, 0);
+    EXPECT_EQ(mmx.TransitionType, 0);
+    EXPECT_EQ(script.SystemVars[19], 1);
+    EXPECT_EQ(global.ClickWait, 1); // the page was not turned
+    EXPECT_TRUE(ButtonDown(kButtonLeft));
+    EXPECT_EQ(global.ClickWait, 0);
+}
+
+TEST_F(InputTest, ClicksStopSkipAndAutoBeforeTurningThePage) {
+    global.ClickWait = 1;
+    global.SkipHeld = 1;
+    EXPECT_TRUE(ButtonDown(kButtonLeft));
+    EXPECT_EQ(global.SkipHeld, 0);
+    global.AutoMode = 3;
+    EXPECT_TRUE(ButtonDown(kButtonLeft));
+    EXPECT_EQ(global.AutoMode, 0);
+    EXPECT_EQ(global.ClickWait, 1);
+    Point(700, 100); // outside the game picture
+    EXPECT_FALSE(ButtonDown(kButtonLeft));
+    Point(100, -3); // over the menu bar
+    EXPECT_FALSE(ButtonDown(kButtonLeft));
+    Point(100, 100);
+    EXPECT_FALSE(ButtonDown(kButtonRight)); // no left button, no page turn
+    global.ClickWait = 2;
+    EXPECT_TRUE(ButtonDown(kButtonLeft));
+    EXPECT_EQ(global.ClickWait, 0);
+    global.WaitMs = 300;
+    ButtonDown(kButtonLeft);
+    EXPECT_EQ(global.WaitMs, 0);
+}
+
+TEST_F(InputTest, TheWheelTurnsPagesOrOpensTheBacklogOnlyWhenTextIsIdle) {
+    text.RevealState = 1; // typing
+    input.WheelDelta = 1;
+    EXPECT_FALSE(WheelTurned());
+    EXPECT_EQ(backlogOpened, 0);
+    input.WheelDelta = -1;
+    EXPECT_TRUE(WheelTurned());
+    EXPECT_EQ(text.RevealState, 2); // finishes the line
+    text.RevealState = 0;
+    global.ClickWait = 1;
+    EXPECT_TRUE(WheelTurned());
+    EXPECT_EQ(global.ClickWait, 0);
+    EXPECT_TRUE(KeyDown(kKeyUp)); // the arrow keys turn the wheel
+    EXPECT_EQ(backlogOpened, 1);
+    global.SystemScreen = 1;
+    EXPECT_FALSE(WheelTurned());
+    global.SystemScreen = 0;
+    global.DialogKind = 2;
+    EXPECT_TRUE(WheelTurned());
+}
+
+TEST_F(InputTest, SpaceHidesAndRestoresTheWindow) {
+    script.SystemVars[kSysWindowShown] = 1;
+    EXPECT_TRUE(KeyDown(kKeySpace));
+    EXPECT_EQ(global.SystemScreen, 1);
+    EXPECT_FALSE(KeyDown(kKeySpace)); // the hide fade still runs
+    win.WindowFadeOut = 0;
+    script.SystemVars[kSysWindowShown] = 0;
+    EXPECT_TRUE(ButtonDown(kButtonLeft)); // a click restores too
+    EXPECT_EQ(global.SystemScreen, 0);
+    EXPECT_EQ(win.WindowFadeIn, 1);
+}
+
+TEST_F(InputTest, NothingIsSampledWhileTheWindowIsInactive) {
+    PlatHeadlessFocus(false);
+    PlatHeadlessPointerSet(50, 60);
+    PlatHeadlessButtons(kButtonLeft, true);
+    PlatPumpMessages();
+    global.ClickWait = 2;
+    EXPECT_FALSE(ProcessInput());
+    EXPECT_EQ(input.MouseButtons, 0);
+    EXPECT_EQ(global.ClickWait, 2);
+    PlatHeadlessFocus(true);
+    PlatPumpMessages();
+    EXPECT_TRUE(ProcessInput()); // the press made while inactive counts now
+    EXPECT_EQ(input.MouseX, 50);
+    EXPECT_EQ(global.ClickWait, 0);
+}
+
+TEST_F(InputTest, ResizingAddsTheStandardSizeItemOnceAndChoosingItRestoresScaleOne) {
+    global.WindowScale = 1.0;
+    int w = 0, h = 0;
+    PlatWindowClientSize(&w, &h);
+    PlatWindowClientSizeSet(w * 3 / 2, h * 3 / 2);
+    PlatPumpMessages();
+    EXPECT_FALSE(ProcessInput());
+    EXPECT_NE(global.WindowScale, 1.0);
+    EXPECT_EQ(input.ScaleMenuShown, 1);
+    PlatWindowClientSizeSet(w * 2, h * 2);
+    PlatPumpMessages();
+    EXPECT_FALSE(ProcessInput());
+    ASSERT_TRUE(PlatHeadlessMenuChoose(kMenuStandardSize));
+    PlatPumpMessages();
+    EXPECT_FALSE(ProcessInput()); // not consumed: the frame goes on
+    EXPECT_EQ(global.WindowScale, 1.0);
+    EXPECT_EQ(input.ScaleMenuShown, 0);
+    EXPECT_EQ(PlatWindowScaleGet(), 1.0);
+    EXPECT_FALSE(PlatMenuItemDelete(kMenuStandardSize)); // the item is gone (it was there only once)
+}
+
+TEST_F(InputTest, MenuConfirmationsAskThePanel) {
+    static std::string asked;
+    static int kind;
+    input.Calls.AskPanel = [](const std::string& q, int k) {
+        asked = q;
+        kind = k;
+    };
+    PlatMenuAdd("", kMenuQuit);
+    ASSERT_TRUE(PlatHeadlessMenuChoose(kMenuQuit));
+    PlatPumpMessages();
+    EXPECT_TRUE(ProcessInput());
+    EXPECT_EQ(kind, kDialogQuit);
+    EXPECT_EQ(asked,
+              "\x83\x51\x81\x5b\x83\x80\x82\xf0\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48");
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+; window fixture: no global definitions

@@ -1,0 +1,86 @@
+// The message window, choices and click maps end to end: the fixture game tests/games/window
+// built by akaritool build and played by akaritool play with clicks and keys.
+#include "core/spine_fixture.h"
+
+#include <sstream>
+
+using namespace spine;
+
+namespace {
+
+class WindowPlayTest : public SpineDirTest {
+  protected:
+    std::vector<std::string> Play(const std::string& input, std::string* err = nullptr) {
+        std::string e;
+        fs::path source = fs::path(AKARI_SOURCE_DIR) / "tests/games/window";
+        EXPECT_EQ(Tool("build " + source.string() + " game", nullptr, &e), 0) << e;
+        WriteText("in.txt", "watch V1 V2 V3 S14\n" + input);
+        std::string out;
+        EXPECT_EQ(Tool("play game --input in.txt --out shots --registry reg.ini", &out, &e), 0) << e;
+        if (err) *err = e;
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
+        return lines;
+    }
+};
+
+bool Has(const std::string& line, const std::string& part) {
+    return line.find(part) != std::string::npos;
+}
+
+// To the choice, its fade cut short by a click (which picks nothing).
+const char kToChoices[] = "idle\nclick 320 300\nidle\n";
+
+TEST_F(WindowPlayTest, TheSecondShownBoxPicksTheChoiceAfterTheHiddenOne) {
+    // Three shown boxes at y = 110, 170, 230: y 105 is above them, 175 is the second box,
+    // which is the third written choice because the hidden second one leaves no gap.
+    std::vector<std::string> s =
+        Play(std::string(kToChoices) + "state\nclick 320 105\nstate\nclick 320 175\nidle\nstate\n");
+    ASSERT_GE(s.size(), 3u);
+    EXPECT_TRUE(Has(s[0], "\"GameMode\":2")) << s[0];
+    EXPECT_TRUE(Has(s[0], "\"NamePlateText\":\"湊\"")) << s[0];
+    EXPECT_TRUE(Has(s[0], "\"S14\":1")) << s[0]; // the window faded in with the first line
+    EXPECT_TRUE(Has(s[1], "\"GameMode\":2")) << s[1];
+    EXPECT_TRUE(Has(s[2], "\"GameMode\":1")) << s[2];
+    EXPECT_TRUE(Has(s[2], "\"V1\":3")) << s[2];
+    EXPECT_TRUE(Has(s[2], "\"PageLines\":[\"地図を見る。\"]")) << s[2]; // the question's page was turned
+}
+
+TEST_F(WindowPlayTest, ClickMapAreasAndAMissingMap) {
+    std::string err;
+    std::vector<std::string> s =
+        Play(std::string(kToChoices) + "click 320 115\nidle\nclick\nidle\nstate\n"
+                                       // the harbour's line is a remark: nothing to click there
+                                       "click 400 300\nstate\nclick 150 150\nidle\nstate\n",
+             &err);
+    ASSERT_GE(s.size(), 3u);
+    EXPECT_TRUE(Has(s[0], "\"GameMode\":3")) << s[0];
+    EXPECT_TRUE(Has(s[1], "\"GameMode\":3")) << s[1];
+    // The lighthouse area picked its choice; the next map is not in the list: reported, the mode
+    // stays the story's and the story goes on after that block.
+    EXPECT_TRUE(Has(s[2], "\"V2\":1")) << s[2];
+    EXPECT_TRUE(Has(s[2], "\"V3\":0")) << s[2];
+    EXPECT_TRUE(Has(s[2], "\"GameMode\":1")) << s[2];
+    EXPECT_TRUE(Has(s[2], "\"PageLines\":[\"おわり。\"]")) << s[2];
+    EXPECT_TRUE(Has(err, "click map not found: NOWHERE")) << err;
+}
+
+TEST_F(WindowPlayTest, PanicButtonHideKeyAndTheirExits) {
+    // Quick button 16 sits at (20 + 100 + 25 × 15, 400 + 55) with the window of layout A.
+    std::vector<std::string> s = Play(std::string(kToChoices) +
+                                      "click 320 115\nidle\nmove 500 460\nclick 500 460\nstate\nclick 10 10\n"
+                                      "state\nkey 57\nframes 20\nstate\nclick 10 10\nframes 20\nstate\n");
+    ASSERT_GE(s.size(), 4u);
+    EXPECT_TRUE(Has(s[0], "\"SystemScreen\":7")) << s[0];
+    EXPECT_TRUE(Has(s[1], "\"SystemScreen\":0")) << s[1];
+    EXPECT_TRUE(Has(s[1], "\"ClickWait\":1")) << s[1]; // leaving the panic screen turns no page
+    EXPECT_TRUE(Has(s[2], "\"SystemScreen\":1")) << s[2];
+    EXPECT_TRUE(Has(s[2], "\"S14\":0")) << s[2];
+    EXPECT_TRUE(Has(s[3], "\"SystemScreen\":0")) << s[3];
+    EXPECT_TRUE(Has(s[3], "\"S14\":1")) << s[3];
+    EXPECT_TRUE(Has(s[3], "\"ClickWait\":1")) << s[3];
+}
+
+} // namespace
