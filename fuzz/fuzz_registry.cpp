@@ -19,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlatRegistrySetUtf8("Software\\demo", "title", "CDDir", "/media/cdrom");
     std::string v;
     if (!PlatRegistryGetUtf8("Software\\demo", "title", "CDDir", v) || v != "/media/cdrom") __builtin_trap();
+    std::remove(file.c_str()); // each replay run would otherwise leave its file behind
     return 0;
 }

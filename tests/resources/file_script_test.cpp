@@ -30,7 +30,10 @@ class ScriptArchiveFolder : public ::testing::Test {
     fs::path old;
     void SetUp() override {
         old = fs::current_path();
-        fs::path dir = fs::path(AKARI_TEST_TMP) / "script_load";
+        // One folder per test: ctest runs the tests of this fixture side by side.
+        fs::path dir =
+            fs::path(AKARI_TEST_TMP) /
+            ("script_load_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::current_path(dir);
