@@ -44,7 +44,8 @@ TEST_F(EngineWindow, FixtureGameRunsAndQuitsCleanly) {
     // The sanitizer build's leak check ignores what the system libraries SDL loads keep for the
     // process's life (the list names third-party libraries only, so the engine's own leaks
     // still fail the test).
-    std::string lsan = "LSAN_OPTIONS=suppressions=" + std::string(AKARI_SOURCE_DIR) + "/tests/lsan.supp";
+    std::string lsan = "LSAN_OPTIONS=suppressions=" + std::string(AKARI_SOURCE_DIR) +
+                       "/tests/lsan.supp:print_suppressions=0";
     const char* env[] = {display.c_str(),         runtime.c_str(),       config.c_str(), lsan.c_str(),
                          "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", nullptr};
     std::string gameArg = game.string();
