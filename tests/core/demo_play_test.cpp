@@ -1,60 +1,26 @@
 // The demo game end to end: built from demo/ by akaritool build (its generator draws the
 // pictures and makes the sounds) and played through its opening by akaritool play.
-#include "spine_fixture.h"
-
-#include <sstream>
+#include "play_fixture.h"
 
 using namespace spine;
 
 namespace {
 
-std::string Field(const std::string& line, const std::string& name) {
-    size_t at = line.find("\"" + name + "\":");
-    if (at == std::string::npos) return "<none>";
-    at += name.size() + 3;
-    size_t end = at;
-    int depth = 0;
-    bool quoted = false;
-    for (; end < line.size(); end++) {
-        char c = line[end];
-        if (quoted) {
-            if (c == '\\')
-                end++;
-            else if (c == '"')
-                quoted = false;
-        } else if (c == '"')
-            quoted = true;
-        else if (c == '[' || c == '{')
-            depth++;
-        else if ((c == ']' || c == '}') && depth > 0)
-            depth--;
-        else if ((c == ',' || c == '}') && depth == 0)
-            break;
-    }
-    return line.substr(at, end - at);
-}
-
 class DemoPlay : public SpineDirTest {};
 
 TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
     fs::path game = dir / "demo";
-    std::string generator = (fs::path(AKARITOOL_PATH).parent_path() / "akari-demo-gen").string(), err;
-    ASSERT_EQ(Tool("build --generator " + generator + " " + AKARI_SOURCE_DIR + "/demo " + game.string(),
-                   nullptr, &err),
-              0)
-        << err;
-    WriteText("in.txt", "watch V10\n"
-                        "idle\nstate\n"          // the first page on the hill
-                        "click\nidle\nstate\n"   // あかり
-                        "click\nidle\nstate\n"   // ひかる
-                        "click\nidle\nstate\n"   // あかり again
-                        "click\nidle\nstate\n"); // on to the classroom
-    std::string out;
-    ASSERT_EQ(Tool("play " + game.string() + " --input in.txt --registry reg.ini", &out, &err), 0) << err;
+    std::string generator = (fs::path(AKARITOOL_PATH).parent_path() / "akari-demo-gen").string();
+    ASSERT_TRUE(BuildGame(fs::path(AKARI_SOURCE_DIR) / "demo", game, "--generator " + generator));
+    std::string input = "watch V10\n"
+                        "idle\nstate\n"         // the first page on the hill
+                        "click\nidle\nstate\n"  // あかり
+                        "click\nidle\nstate\n"  // ひかる
+                        "click\nidle\nstate\n"  // あかり again
+                        "click\nidle\nstate\n"; // on to the classroom
     std::vector<std::string> s;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);)
-        s.push_back(l);
+    std::string out, err;
+    ASSERT_EQ(RunPlay(game, input, "--registry reg.ini", &s, &err, &out), 0) << err;
     ASSERT_EQ(s.size(), 6u) << out;
     EXPECT_EQ(Field(s[0], "BackgroundName"), "\"BG_HILL\"");
     EXPECT_EQ(Field(s[0], "ClickWait"), "1");

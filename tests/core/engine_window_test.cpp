@@ -1,7 +1,7 @@
 // The engine in a real window under a private Xvfb server: the fixture game starts, runs its
 // story for a while, and a termination request (the window system's quit) ends it through the
 // normal shutdown with exit code 0. Skipped when Xvfb is not installed.
-#include "spine_fixture.h"
+#include "play_fixture.h"
 #include "xvfb_server.h"
 
 #include <chrono>
@@ -30,12 +30,7 @@ class EngineWindow : public SpineDirTest {
 
 TEST_F(EngineWindow, FixtureGameRunsAndQuitsCleanly) {
     fs::path game = dir / "hello";
-    std::string err;
-    ASSERT_EQ(
-        Tool("build " + (fs::path(AKARI_SOURCE_DIR) / "tests/games/hello").string() + " " + game.string(),
-             nullptr, &err),
-        0)
-        << err;
+    ASSERT_TRUE(BuildGame(FixtureSource("hello"), game));
     fs::create_directories(dir / "runtime");
     fs::permissions(dir / "runtime", fs::perms::owner_all);
     std::string display = "DISPLAY=" + server.Display,

@@ -1,9 +1,7 @@
 // The headless player end to end: the fixture game tests/games/hello built by akaritool build
 // and run by akaritool play with scripted input; checks read the state lines.
+#include "play_fixture.h"
 #include "png_io.h"
-#include "spine_fixture.h"
-
-#include <sstream>
 
 using namespace spine;
 
@@ -15,56 +13,13 @@ class PlayTest : public SpineDirTest {
     void SetUp() override {
         SpineDirTest::SetUp();
         game = dir / "hello";
-        std::string err;
-        ASSERT_EQ(
-            Tool("build " + (fs::path(AKARI_SOURCE_DIR) / "tests/games/hello").string() + " " + game.string(),
-                 nullptr, &err),
-            0)
-            << err;
+        ASSERT_TRUE(BuildGame(FixtureSource("hello"), game));
     }
     // Runs the input; returns the state lines.
     std::vector<std::string> Play(const std::string& input, int expectCode = 0, std::string* err = nullptr) {
-        WriteText("in.txt", input);
-        std::string out, e;
-        EXPECT_EQ(Tool("play " + game.string() + " --input in.txt --out shots --registry reg.ini", &out, &e),
-                  expectCode)
-            << e;
-        if (err) *err = e;
-        std::vector<std::string> lines;
-        std::istringstream in(out);
-        std::string l;
-        while (std::getline(in, l))
-            lines.push_back(l);
-        return lines;
+        return PlayLines(game, input, kPlayOptions, expectCode, err);
     }
 };
-
-// The value of a field in a state line, as written ("7", "true", "\"_START\"").
-std::string Field(const std::string& line, const std::string& name) {
-    size_t at = line.find("\"" + name + "\":");
-    if (at == std::string::npos) return "<none>";
-    at += name.size() + 3;
-    size_t end = at;
-    int depth = 0;
-    bool quoted = false;
-    for (; end < line.size(); end++) {
-        char c = line[end];
-        if (quoted) {
-            if (c == '\\')
-                end++;
-            else if (c == '"')
-                quoted = false;
-        } else if (c == '"')
-            quoted = true;
-        else if (c == '[' || c == '{')
-            depth++;
-        else if ((c == ']' || c == '}') && depth > 0)
-            depth--;
-        else if ((c == ',' || c == '}') && depth == 0)
-            break;
-    }
-    return line.substr(at, end - at);
-}
 
 TEST_F(PlayTest, StoryRunsWithTimedWaitsLagAndQuit) {
     std::vector<std::string> s = Play("watch V1 V2\n"

@@ -1,10 +1,8 @@
 // The scene commands end to end: the fixture game tests/games/scene built by akaritool build and
 // played headless by akaritool play, checked through its state lines and screenshots. The
 // script is paced by timed waits, so every frame number below is fixed.
-#include "../core/spine_fixture.h"
+#include "play_fixture.h"
 #include "png_io.h"
-
-#include <sstream>
 
 using namespace spine;
 
@@ -16,25 +14,9 @@ class ScenePlay : public SpineDirTest {
     void SetUp() override {
         SpineDirTest::SetUp();
         game = dir / "scene";
-        std::string err;
-        ASSERT_EQ(
-            Tool("build " + (fs::path(AKARI_SOURCE_DIR) / "tests/games/scene").string() + " " + game.string(),
-                 nullptr, &err),
-            0)
-            << err;
+        ASSERT_TRUE(BuildGame(FixtureSource("scene"), game));
     }
-    std::vector<std::string> Play(const std::string& input) {
-        WriteText("in.txt", input);
-        std::string out, err;
-        EXPECT_EQ(
-            Tool("play " + game.string() + " --input in.txt --out shots --registry reg.ini", &out, &err), 0)
-            << err;
-        std::vector<std::string> lines;
-        std::istringstream in(out);
-        for (std::string l; std::getline(in, l);)
-            lines.push_back(l);
-        return lines;
-    }
+    std::vector<std::string> Play(const std::string& input) { return PlayLines(game, input); }
     // A screenshot's pixel as 0xRRGGBB.
     struct Shot {
         int w = 0, h = 0;
@@ -52,10 +34,6 @@ class ScenePlay : public SpineDirTest {
         return s;
     }
 };
-
-bool Has(const std::string& line, const std::string& text) {
-    return line.find(text) != std::string::npos;
-}
 
 TEST_F(ScenePlay, BackgroundsSetsSpritesFadeAndShake) {
     std::vector<std::string> lines =

@@ -1,8 +1,6 @@
 // The interpreter end to end: fixture games under tests/games built by akaritool build and run
 // by akaritool play; checks read the state lines.
-#include "../core/spine_fixture.h"
-
-#include <sstream>
+#include "play_fixture.h"
 
 using namespace spine;
 
@@ -12,53 +10,13 @@ class InterpPlayTest : public SpineDirTest {
   protected:
     fs::path Build(const char* name) {
         fs::path game = dir / name;
-        std::string err;
-        EXPECT_EQ(Tool("build " + (fs::path(AKARI_SOURCE_DIR) / "tests/games" / name).string() + " " +
-                           game.string(),
-                       nullptr, &err),
-                  0)
-            << err;
+        EXPECT_TRUE(BuildGame(FixtureSource(name), game));
         return game;
     }
     std::vector<std::string> Play(const fs::path& game, const std::string& input) {
-        WriteText("in.txt", input);
-        std::string out, err;
-        EXPECT_EQ(Tool("play " + game.string() + " --input in.txt --registry reg.ini", &out, &err), 0) << err;
-        std::vector<std::string> lines;
-        std::istringstream in(out);
-        for (std::string l; std::getline(in, l);)
-            lines.push_back(l);
-        return lines;
+        return PlayLines(game, input, "--registry reg.ini");
     }
 };
-
-// The value of a top-level field of a state line as written ("7", "\"_START\"", "[...]").
-std::string Field(const std::string& line, const std::string& name) {
-    size_t at = line.find("\"" + name + "\":");
-    if (at == std::string::npos) return "<none>";
-    at += name.size() + 3;
-    size_t end = at;
-    int depth = 0;
-    bool quoted = false;
-    for (; end < line.size(); end++) {
-        char c = line[end];
-        if (quoted) {
-            if (c == '\\')
-                end++;
-            else if (c == '"')
-                quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == '[' || c == '{') {
-            depth++;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            depth--;
-        } else if ((c == ',' || c == '}') && depth == 0) {
-            break;
-        }
-    }
-    return line.substr(at, end - at);
-}
 
 // A watched variable's value in a state line.
 std::string Var(const std::string& line, const std::string& name) {

@@ -1,10 +1,9 @@
 // Sound end to end: a fixture game whose music, voice and effects are built by akaritool build
 // (streamed music in kv_bgm.kve, Ogg clips in kv_cv.kve / kv_se.kve) and played by akaritool play.
-#include "../core/spine_fixture.h"
+#include "play_fixture.h"
 
 #include <cmath>
 #include <cstring>
-#include <sstream>
 
 using namespace spine;
 
@@ -36,14 +35,6 @@ void WriteTone(const fs::path& p, int rate, int channels, double seconds, double
     WriteBytes(p, b);
 }
 
-std::vector<std::string> Lines(const std::string& out) {
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);)
-        lines.push_back(l);
-    return lines;
-}
-
 // Mean absolute sample of the capture between two times (ms), both channels.
 double Loudness(const Bytes& wav, int fromMs, int toMs) {
     double sum = 0;
@@ -56,39 +47,28 @@ double Loudness(const Bytes& wav, int fromMs, int toMs) {
     return n ? sum / n : 0;
 }
 
-// A scalar field of a state line as written (a number or a quoted string): sound fields hold no
-// commas or braces, so the value runs to the next one.
-std::string Field(const std::string& line, const std::string& name) {
-    size_t at = line.find("\"" + name + "\":");
-    if (at == std::string::npos) return "<none>";
-    at += name.size() + 3;
-    return line.substr(at, line.find_first_of(",}", at) - at);
-}
-
 } // namespace
 
 TEST_F(SpineDirTest, SoundChannelsPlayThroughTheWholeGameBuild) {
     fs::path src = dir / "src";
-    fs::copy(fs::path(AKARI_SOURCE_DIR) / "tests/games/sound_story", src, fs::copy_options::recursive);
+    fs::copy(FixtureSource("sound_story"), src, fs::copy_options::recursive);
     // A game needs its graphics archive; borrow the hello fixture's picture.
-    fs::copy(fs::path(AKARI_SOURCE_DIR) / "tests/games/hello/images", src / "images",
-             fs::copy_options::recursive);
+    fs::copy(FixtureSource("hello") / "images", src / "images", fs::copy_options::recursive);
     WriteTone(src / "music/01.wav", 22050, 2, 6, 330, 9000);
     WriteText(src / "music/01.loop", "1.5\n");
     WriteTone(src / "voice/A01.wav", 22050, 1, 0.5, 500, 8000);
     WriteTone(src / "se/RAIN.wav", 22050, 1, 1, 200, 8000);
     WriteTone(src / "se/DING.wav", 22050, 1, 0.2, 900, 8000);
-    std::string out, err;
-    ASSERT_EQ(Tool("build " + src.string() + " game", &out, &err), 0) << err;
+    ASSERT_TRUE(BuildGame(src, "game"));
     for (const char* f : {"kv_bgm.kve", "kv_cv.kve", "kv_se.kve"})
         EXPECT_TRUE(fs::exists(dir / "game" / f)) << f;
 
-    WriteText("in.txt", "frames 3\nstate\nframes 40\nstate\nidle\nstate\n");
-    out.clear();
-    ASSERT_EQ(Tool("play game --input in.txt --out shots --registry reg.ini --audio sound.wav", &out, &err),
+    std::vector<std::string> s;
+    std::string out, err;
+    ASSERT_EQ(RunPlay("game", "frames 3\nstate\nframes 40\nstate\nidle\nstate\n",
+                      kPlayOptions + " --audio sound.wav", &s, &err, &out),
               0)
         << err;
-    std::vector<std::string> s = Lines(out);
     ASSERT_GE(s.size(), 3u) << out;
     // During the first wait: music, the loop effect and the voice are on.
     EXPECT_EQ(Field(s[0], "MusicTrack"), "1");

@@ -1,8 +1,6 @@
 // The story text end to end: the fixture game tests/games/story_text built by akaritool build
 // (with its glyph-cache file) and run by akaritool play.
-#include "core/spine_fixture.h"
-
-#include <sstream>
+#include "play_fixture.h"
 
 using namespace spine;
 
@@ -11,27 +9,10 @@ namespace {
 class TextPlayTest : public SpineDirTest {
   protected:
     std::vector<std::string> Play(const std::string& input) {
-        std::string err;
-        fs::path source = fs::path(AKARI_SOURCE_DIR) / "tests/games/story_text";
-        EXPECT_EQ(Tool("build " + source.string() + " game", nullptr, &err), 0) << err;
-        WriteText("in.txt", input);
-        std::string out;
-        EXPECT_EQ(Tool("play game --input in.txt --out shots --registry reg.ini", &out, &err), 0) << err;
-        std::vector<std::string> lines;
-        std::istringstream in(out);
-        for (std::string l; std::getline(in, l);)
-            lines.push_back(l);
-        return lines;
+        EXPECT_TRUE(BuildGame(FixtureSource("story_text"), "game"));
+        return PlayLines("game", input);
     }
 };
-
-std::string Field(const std::string& line, const std::string& name) {
-    size_t at = line.find("\"" + name + "\":");
-    if (at == std::string::npos) return "<none>";
-    at += name.size() + 3;
-    size_t end = line.find(name == "PageLines" ? "]" : ",", at);
-    return line.substr(at, end - at + (name == "PageLines" ? 1 : 0));
-}
 
 } // namespace
 

@@ -1,8 +1,6 @@
 // The message window, choices and click maps end to end: the fixture game tests/games/window
 // built by akaritool build and played by akaritool play with clicks and keys.
-#include "core/spine_fixture.h"
-
-#include <sstream>
+#include "play_fixture.h"
 
 using namespace spine;
 
@@ -11,24 +9,10 @@ namespace {
 class WindowPlayTest : public SpineDirTest {
   protected:
     std::vector<std::string> Play(const std::string& input, std::string* err = nullptr) {
-        std::string e;
-        fs::path source = fs::path(AKARI_SOURCE_DIR) / "tests/games/window";
-        EXPECT_EQ(Tool("build " + source.string() + " game", nullptr, &e), 0) << e;
-        WriteText("in.txt", "watch V1 V2 V3 S14\n" + input);
-        std::string out;
-        EXPECT_EQ(Tool("play game --input in.txt --out shots --registry reg.ini", &out, &e), 0) << e;
-        if (err) *err = e;
-        std::vector<std::string> lines;
-        std::istringstream in(out);
-        for (std::string l; std::getline(in, l);)
-            lines.push_back(l);
-        return lines;
+        EXPECT_TRUE(BuildGame(FixtureSource("window"), "game"));
+        return PlayLines("game", "watch V1 V2 V3 S14\n" + input, kPlayOptions, 0, err);
     }
 };
-
-bool Has(const std::string& line, const std::string& part) {
-    return line.find(part) != std::string::npos;
-}
 
 // To the choice, its fade cut short by a click (which picks nothing).
 const char kToChoices[] = "idle\nclick 320 300\nidle\n";
