@@ -243,6 +243,24 @@ void BuildScripts(Build& b) {
     b.remade++;
 }
 
+// Packs the cached encoded files into the archive under their entry names (names[i] holds
+// encoded[i]); a file that cannot be read or an archive that cannot be written counts a failure.
+void WriteCachedArchive(Build& b, ArchiveKind kind, const std::vector<std::string>& names,
+                        const std::vector<fs::path>& encoded, const fs::path& target) {
+    std::vector<ArchiveWriteEntry> entries;
+    for (size_t i = 0; i < names.size(); i++) {
+        ArchiveWriteEntry e{names[i], {}, -1};
+        if (!ToolReadFile(encoded[i].string(), e.data)) {
+            b.failures += ToolError("cannot read " + encoded[i].string());
+            return;
+        }
+        entries.push_back(std::move(e));
+    }
+    std::vector<uint8_t> bytes;
+    if (!ArchiveWrite(kind, entries, bytes) || !ToolWriteFile(target.string(), bytes.data(), bytes.size()))
+        b.failures += ToolError("cannot write " + target.string());
+}
+
 void BuildImages(Build& b) {
     std::map<std::string, fs::path> files = Sources(b, "images", {".png"});
     if (files.empty()) return;
@@ -283,19 +301,7 @@ void BuildImages(Build& b) {
         b.upToDate++;
         return;
     }
-    std::vector<ArchiveWriteEntry> entries;
-    for (size_t i = 0; i < names.size(); i++) {
-        ArchiveWriteEntry e{names[i], {}, -1};
-        if (!ToolReadFile(encoded[i].string(), e.data)) {
-            b.failures += ToolError("cannot read " + encoded[i].string());
-            return;
-        }
-        entries.push_back(std::move(e));
-    }
-    std::vector<uint8_t> bytes;
-    if (!ArchiveWrite(kArchiveKindGraphic, entries, bytes) ||
-        !ToolWriteFile(target.string(), bytes.data(), bytes.size()))
-        b.failures += ToolError("cannot write " + target.string());
+    WriteCachedArchive(b, kArchiveKindGraphic, names, encoded, target);
 }
 
 // The remembered build product of one source: remade when the source (or its loop file) is newer.
@@ -401,19 +407,7 @@ void BuildMusic(Build& b) {
         b.upToDate++;
         return;
     }
-    std::vector<ArchiveWriteEntry> entries;
-    for (size_t i = 0; i < names.size(); i++) {
-        ArchiveWriteEntry e{names[i], {}, -1};
-        if (!ToolReadFile(encoded[i].string(), e.data)) {
-            b.failures += ToolError("cannot read " + encoded[i].string());
-            return;
-        }
-        entries.push_back(std::move(e));
-    }
-    std::vector<uint8_t> bytes;
-    if (!ArchiveWrite(kArchiveKindMusic, entries, bytes) ||
-        !ToolWriteFile(target.string(), bytes.data(), bytes.size()))
-        b.failures += ToolError("cannot write " + target.string());
+    WriteCachedArchive(b, kArchiveKindMusic, names, encoded, target);
 }
 
 // Voice clips and sound effects: SRC/voice/* → kv_cv.kve, SRC/se/* → kv_se.kve, platform-format
