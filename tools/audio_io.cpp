@@ -154,14 +154,12 @@ bool ReadAudioFile(const std::string& path, PcmAudio& audio, std::string& error)
     return ReadWav(path, audio, error);
 }
 
-bool WriteOgg(const std::string& path, const PcmAudio& audio, float quality, std::string& error) {
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return error = "cannot write " + path, false;
+bool EncodeOgg(const PcmAudio& audio, float quality, std::vector<uint8_t>& out, std::string& error) {
+    out.clear();
     vorbis_info vi;
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, audio.channels, audio.rate, quality) != 0) {
         vorbis_info_clear(&vi);
-        std::fclose(out);
         return error = "the Ogg Vorbis encoder refused the format", false;
     }
     vorbis_comment vc;
@@ -178,10 +176,12 @@ bool WriteOgg(const std::string& path, const PcmAudio& audio, float quality, std
     ogg_stream_packetin(&os, &comm);
     ogg_stream_packetin(&os, &code);
     ogg_page og;
-    while (ogg_stream_flush(&os, &og)) {
-        std::fwrite(og.header, 1, og.header_len, out);
-        std::fwrite(og.body, 1, og.body_len, out);
-    }
+    auto put = [&] {
+        out.insert(out.end(), og.header, og.header + og.header_len);
+        out.insert(out.end(), og.body, og.body + og.body_len);
+    };
+    while (ogg_stream_flush(&os, &og))
+        put();
     long frames = audio.Frames();
     long pos = 0;
     bool eos = false;
@@ -204,8 +204,7 @@ bool WriteOgg(const std::string& path, const PcmAudio& audio, float quality, std
             while (vorbis_bitrate_flushpacket(&vd, &op)) {
                 ogg_stream_packetin(&os, &op);
                 while (ogg_stream_pageout(&os, &og)) {
-                    std::fwrite(og.header, 1, og.header_len, out);
-                    std::fwrite(og.body, 1, og.body_len, out);
+                    put();
                     if (ogg_page_eos(&og)) eos = true;
                 }
             }
@@ -216,7 +215,12 @@ bool WriteOgg(const std::string& path, const PcmAudio& audio, float quality, std
     vorbis_dsp_clear(&vd);
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
-    bool ok = std::fclose(out) == 0;
-    if (!ok) error = "cannot write " + path;
-    return ok;
+    return true;
+}
+
+bool WriteOgg(const std::string& path, const PcmAudio& audio, float quality, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!EncodeOgg(audio, quality, bytes, error)) return false;
+    if (!WriteBytes(path, bytes)) return error = "cannot write " + path, false;
+    return true;
 }

@@ -21,5 +21,8 @@ bool WriteWav(const std::string& path, const PcmAudio& audio);
 bool ReadOgg(const std::string& path, PcmAudio& audio, std::string& error);
 // Reads a .wav or .ogg file by its extension (letter case ignored).
 bool ReadAudioFile(const std::string& path, PcmAudio& audio, std::string& error);
-// Encodes Ogg Vorbis at the given quality (-0.1..1.0).
+// Encodes Ogg Vorbis at the given quality (-0.1..1.0) into `out`; the bytes are the same for
+// the same audio (fixed stream serial). On failure returns false and sets `error`.
+bool EncodeOgg(const PcmAudio& audio, float quality, std::vector<uint8_t>& out, std::string& error);
+// Encodes Ogg Vorbis at the given quality (-0.1..1.0) into a file.
 bool WriteOgg(const std::string& path, const PcmAudio& audio, float quality, std::string& error);
