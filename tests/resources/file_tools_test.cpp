@@ -1,4 +1,5 @@
 // akaritool image and kv, end to end: files in, files out, read back by the engine's readers.
+#include "core/spine_fixture.h"
 #include "png_io.h"
 #include "resources/file.h"
 
@@ -8,31 +9,13 @@
 #include <filesystem>
 #include <fstream>
 
+using spine::Bytes;
+using spine::ReadBytes;
+using spine::Tool;
+using spine::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-int Tool(const std::string& args, std::string* out = nullptr) {
-    std::string command = std::string(AKARITOOL_PATH) + " " + args + " 2>/dev/null";
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        if (out) out->append(buffer, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-Bytes ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void WriteFile(const fs::path& p, const Bytes& b) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
-}
 
 class ToolFolder : public ::testing::Test {
   protected:
@@ -55,7 +38,7 @@ TEST_F(ToolFolder, ImageEncodeDecodeRoundTripsAndHonoursFlags) {
     ASSERT_TRUE(PngWriteFile(P("in.png"), w, h, pixels.data(), error)) << error;
     for (const char* flags : {"", "--flags 0 ", "--flags 0x40 ", "--flags 0x80 ", "--flags 0xC0 "}) {
         ASSERT_EQ(Tool(std::string("image encode ") + flags + P("in.png") + " " + P("pic")), 0) << flags;
-        Bytes entry = ReadFile(P("pic"));
+        Bytes entry = ReadBytes(P("pic"));
         ASSERT_GE(entry.size(), kPictureHeaderSize);
         if (*flags) {
             EXPECT_EQ(entry[2], std::stoi(flags + 8, nullptr, 0)) << flags;
@@ -69,7 +52,7 @@ TEST_F(ToolFolder, ImageEncodeDecodeRoundTripsAndHonoursFlags) {
     }
     EXPECT_EQ(Tool("image encode --flags 0x20 " + P("in.png") + " " + P("pic")), 1);
     EXPECT_EQ(Tool("image encode " + P("in.png")), 2);
-    WriteFile(P("bad"), Bytes(20, 0));
+    WriteBytes(P("bad"), Bytes(20, 0));
     EXPECT_EQ(Tool("image decode " + P("bad") + " " + P("out.png")), 1);
 }
 
@@ -79,9 +62,9 @@ TEST_F(ToolFolder, KvPackListExtractAndTheEngineReadsTheResult) {
     a[12] = 5;
     b[12] = 7;
     a[16] = 'A';
-    WriteFile(dir / "_start.CMP", a);
-    WriteFile(dir / "intro.CMP", b);
-    WriteFile(dir / "notes.txt", Bytes{'h', 'i'});
+    WriteBytes(dir / "_start.CMP", a);
+    WriteBytes(dir / "intro.CMP", b);
+    WriteBytes(dir / "notes.txt", Bytes{'h', 'i'});
     const int w = 3, h = 2;
     Bytes pixels(w * h * 4, 0x7F);
     std::string error;
@@ -97,7 +80,7 @@ TEST_F(ToolFolder, KvPackListExtractAndTheEngineReadsTheResult) {
     EXPECT_EQ(listing, "_START\t20\t" + std::to_string(dataStart) + "\t0\nINTRO\t16\t" +
                            std::to_string(dataStart + 20) + "\t5\n");
     ASSERT_EQ(Tool("kv extract " + P("kv_scr.kve") + " _start " + P("x")), 0);
-    EXPECT_EQ(ReadFile(P("x")), a);
+    EXPECT_EQ(ReadBytes(P("x")), a);
     EXPECT_EQ(Tool("kv extract " + P("kv_scr.kve") + " missing " + P("x")), 1);
 
     // The engine opens the packed folder; the PNG became a picture entry that decodes to it.
