@@ -214,6 +214,22 @@ bool GpuImageSize(int image, int* width, int* height);
 void GpuImageDelete(int image);
 // Frees every drawable (pictures, rules, screens); draws go to the back buffer again.
 void GpuImageDeleteAll();
+// Frees the image a handle variable of its owner's state holds (if any) and sets the variable to
+// −1, the "none" every owner keeps.
+inline void CpuImageRelease(int& image) {
+    if (image >= 0) CpuImageDelete(image);
+    image = -1;
+}
+inline void GpuImageRelease(int& image) {
+    if (image >= 0) GpuImageDelete(image);
+    image = -1;
+}
+// Replaces the drawable a handle variable holds by a fresh upload of a CPU-side picture (none,
+// −1, when the picture is none or the upload fails).
+inline void GpuImageReplace(int& image, int picture) {
+    GpuImageRelease(image);
+    if (picture >= 0) image = GpuImageFromCpu(picture);
+}
 // Reads a drawable's pixels (tests and the headless player): rows of *pitch pixels, nullptr
 // for a bad handle or a rule.
 const uint32_t* GpuImagePixelsRead(int image, int* width, int* height, int* pitch);

@@ -107,21 +107,21 @@ bool CpuImagePaletteSet(int image, int index, int r, int g, int b) {
     return true;
 }
 
+// Marks the slot free and gives its pixel memory back.
+static void CpuFree(PlatCpuImage& img) {
+    img.Used = false;
+    std::vector<uint32_t>().swap(img.Pixels);
+    std::vector<uint8_t>().swap(img.Indices);
+}
+
 void CpuImageDelete(int image) {
     PlatCpuImage* img = CpuLookup(image);
-    if (!img) return;
-    img->Used = false;
-    std::vector<uint32_t>().swap(img->Pixels);
-    std::vector<uint8_t>().swap(img->Indices);
+    if (img) CpuFree(*img);
 }
 
 void CpuImageDeleteAll() {
-    for (PlatCpuImage& img : platDisplay.Cpu) {
-        if (!img.Used) continue;
-        img.Used = false;
-        std::vector<uint32_t>().swap(img.Pixels);
-        std::vector<uint8_t>().swap(img.Indices);
-    }
+    for (PlatCpuImage& img : platDisplay.Cpu)
+        if (img.Used) CpuFree(img);
 }
 
 bool CpuImageSize(int image, int* width, int* height) {

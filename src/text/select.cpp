@@ -23,19 +23,6 @@ namespace {
 
 SelectState& sel = selectState;
 
-void DeleteCpu(int& image) {
-    if (image >= 0) CpuImageDelete(image);
-    image = -1;
-}
-void DeleteGpu(int& image) {
-    if (image >= 0) GpuImageDelete(image);
-    image = -1;
-}
-void Upload(int& image, int picture) {
-    DeleteGpu(image);
-    if (picture >= 0) image = GpuImageFromCpu(picture);
-}
-
 int Depth() {
     return std::clamp(interp.BlockDepth, 0, kMenuDepths - 1);
 }
@@ -48,17 +35,17 @@ void ForgetDrawables() {
 }
 
 void UploadChoices() {
-    Upload(sel.ChoiceBackImage, win.ChoiceBack);
-    Upload(sel.ChoiceBackHoverImage, win.ChoiceBackHover);
+    GpuImageReplace(sel.ChoiceBackImage, win.ChoiceBack);
+    GpuImageReplace(sel.ChoiceBackHoverImage, win.ChoiceBackHover);
     for (int i = 0; i < sel.ChoiceCount; i++) {
-        Upload(sel.ChoiceTextImage[i], sel.ChoiceText[i]);
-        Upload(sel.ChoiceTextHoverImage[i], sel.ChoiceTextHover[i]);
+        GpuImageReplace(sel.ChoiceTextImage[i], sel.ChoiceText[i]);
+        GpuImageReplace(sel.ChoiceTextHoverImage[i], sel.ChoiceTextHover[i]);
     }
 }
 
 void UploadMap() {
-    Upload(sel.MapBaseImage, sel.MapBase);
-    Upload(sel.MapHoverImage, sel.MapHover);
+    GpuImageReplace(sel.MapBaseImage, sel.MapBase);
+    GpuImageReplace(sel.MapHoverImage, sel.MapHover);
 }
 
 void SnapshotChoices(int image) {
@@ -189,8 +176,8 @@ void OpenClickMap(const std::string& name) {
         sel.HoveredChoice = 0;
         return skipBlock();
     }
-    DeleteCpu(sel.MapBase);
-    DeleteCpu(sel.MapHover);
+    CpuImageRelease(sel.MapBase);
+    CpuImageRelease(sel.MapHover);
     if (m.HasPictures) {
         sel.MapBase = LoadImage(m.Base);
         sel.MapHover = LoadImage(m.Hover);
@@ -235,13 +222,13 @@ bool PickChoice() {
 }
 
 void CloseChoices() {
-    DeleteGpu(sel.ChoiceBackImage);
-    DeleteGpu(sel.ChoiceBackHoverImage);
+    GpuImageRelease(sel.ChoiceBackImage);
+    GpuImageRelease(sel.ChoiceBackHoverImage);
     for (int i = 0; i < kMaxChoices; i++) {
-        DeleteCpu(sel.ChoiceText[i]);
-        DeleteCpu(sel.ChoiceTextHover[i]);
-        DeleteGpu(sel.ChoiceTextImage[i]);
-        DeleteGpu(sel.ChoiceTextHoverImage[i]);
+        CpuImageRelease(sel.ChoiceText[i]);
+        CpuImageRelease(sel.ChoiceTextHover[i]);
+        GpuImageRelease(sel.ChoiceTextImage[i]);
+        GpuImageRelease(sel.ChoiceTextHoverImage[i]);
     }
     sel.ChoiceCount = 0;
     sel.HoveredChoice = 0;
@@ -256,10 +243,10 @@ void CloseClickMap() {
         if (graph.BackgroundImage >= 0) GpuImageDelete(graph.BackgroundImage);
         graph.BackgroundImage = GpuImageFromCpu(sel.MapBase);
     }
-    DeleteCpu(sel.MapBase);
-    DeleteCpu(sel.MapHover);
-    DeleteGpu(sel.MapBaseImage);
-    DeleteGpu(sel.MapHoverImage);
+    CpuImageRelease(sel.MapBase);
+    CpuImageRelease(sel.MapHover);
+    GpuImageRelease(sel.MapBaseImage);
+    GpuImageRelease(sel.MapHoverImage);
     sel.ChoiceCount = 0;
 }
 

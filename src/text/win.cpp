@@ -47,20 +47,6 @@ int& Sys(int n) {
     return script.SystemVars[n];
 }
 
-void DeleteCpu(int& image) {
-    if (image >= 0) CpuImageDelete(image);
-    image = -1;
-}
-void DeleteGpu(int& image) {
-    if (image >= 0) GpuImageDelete(image);
-    image = -1;
-}
-// Replaces a drawable by a fresh upload of a CPU-side picture (none when the picture is none).
-void Upload(int& image, int picture) {
-    DeleteGpu(image);
-    if (picture >= 0) image = GpuImageFromCpu(picture);
-}
-
 bool SizeIs(int image, int w, int h) {
     int iw = 0, ih = 0;
     return image >= 0 && CpuImageSize(image, &iw, &ih) && iw == w && ih == h;
@@ -98,17 +84,17 @@ template <typename F> void ForEachImage(F f) {
 // Device restore: every drawable handle is dead; upload each picture again.
 void ReuploadWindow() {
     ForEachImage([](int& i) { i = -1; });
-    Upload(win.WindowFrameImage, win.WindowFrame);
-    Upload(win.NamePlateImage, win.NamePlate);
-    Upload(win.NameTextImage, win.NameText);
-    Upload(win.ClickMarkImage, win.ClickMark);
-    Upload(win.TextLayerImage, text.TextLayerHandle);
+    GpuImageReplace(win.WindowFrameImage, win.WindowFrame);
+    GpuImageReplace(win.NamePlateImage, win.NamePlate);
+    GpuImageReplace(win.NameTextImage, win.NameText);
+    GpuImageReplace(win.ClickMarkImage, win.ClickMark);
+    GpuImageReplace(win.TextLayerImage, text.TextLayerHandle);
     text.TextLayerDirty = 0;
     for (int i = 0; i < kBacklogPartCount; i++)
-        Upload(win.BacklogPartImages[i], win.BacklogParts[i]);
+        GpuImageReplace(win.BacklogPartImages[i], win.BacklogParts[i]);
     for (QuickButton& b : win.QuickButtons)
         for (int s = 0; s < 3; s++)
-            Upload(b.Image[s], b.Picture[s]);
+            GpuImageReplace(b.Image[s], b.Picture[s]);
     // The panic screen's picture went with the other drawables; it is read from its file again.
     makescr.PanicImage = global.SystemScreen == 7 ? GpuImageLoad(kPanicFile) : -1;
 }
@@ -116,7 +102,7 @@ void ReuploadWindow() {
 // Composition's first step: a changed text layer is uploaded again.
 void PrepareFrame() {
     if (!text.TextLayerDirty) return;
-    Upload(win.TextLayerImage, text.TextLayerHandle);
+    GpuImageReplace(win.TextLayerImage, text.TextLayerHandle);
     text.TextLayerDirty = 0;
 }
 
@@ -191,7 +177,7 @@ void InitMessageWindow() {
     // forgotten: deleting them could hit images made since under the same numbers.
     ForEachPicture([](int& p) { p = -1; });
     if (win.Started)
-        ForEachImage(DeleteGpu);
+        ForEachImage(GpuImageRelease);
     else
         ForEachImage([](int& p) { p = -1; });
     win.Started = 1;
@@ -210,7 +196,7 @@ void InitMessageWindow() {
         static const char* const kSuffix[3] = {"A", "B", "C"};
         for (int s = 0; s < 3; s++) {
             b.Picture[s] = LoadImage(std::string(base) + kSuffix[s]);
-            Upload(b.Image[s], b.Picture[s]);
+            GpuImageReplace(b.Image[s], b.Picture[s]);
         }
         CpuImageSize(b.Picture[0], &b.Width, &b.Height);
     }
@@ -225,12 +211,12 @@ void InitMessageWindow() {
             win.ClickMarkCellWidth = w / settings.ClickMarkFrames;
             win.ClickMarkCellHeight = h;
         }
-        Upload(win.ClickMarkImage, win.ClickMark);
+        GpuImageReplace(win.ClickMarkImage, win.ClickMark);
     }
     win.NamePlate = LoadImage("sys_np");
     for (int i = 0; i < kBacklogPartCount; i++) {
         win.BacklogParts[i] = LoadImage(kBacklogPartNames[i]);
-        Upload(win.BacklogPartImages[i], win.BacklogParts[i]);
+        GpuImageReplace(win.BacklogPartImages[i], win.BacklogParts[i]);
     }
     win.ChoiceBack = LoadImage("sys_sel");
     if (win.ChoiceBack < 0) win.ChoiceBack = NineSlice(kChoiceBoxWidth, kChoiceBoxHeight);
@@ -254,25 +240,25 @@ void ApplyWindowLayout() {
     text.TextColumns = L.Columns;
     text.TextRows = L.Rows;
 
-    DeleteCpu(text.TextLayerHandle);
+    CpuImageRelease(text.TextLayerHandle);
     text.TextLayerHandle = CpuImageCreate(L.TextWidth, L.TextHeight);
     text.TextLayer = TextSurfaceOf(text.TextLayerHandle);
     text.TextLayerDirty = 1;
 
     if (!SizeIs(win.WindowFrame, L.FrameWidth, L.FrameHeight)) {
-        DeleteCpu(win.WindowFrame);
+        CpuImageRelease(win.WindowFrame);
         win.WindowFrame = NineSlice(L.FrameWidth, L.FrameHeight);
     }
     const NamePlateLayoutSet& P = settings.NamePlateLayout;
     if (!SizeIs(win.NamePlate, P.FrameWidth, P.FrameHeight)) {
-        DeleteCpu(win.NamePlate);
+        CpuImageRelease(win.NamePlate);
         win.NamePlate = NineSlice(P.FrameWidth, P.FrameHeight);
     }
-    DeleteCpu(win.NameText);
+    CpuImageRelease(win.NameText);
     win.NameText = CpuImageCreate(P.TextWidth, P.TextHeight);
-    Upload(win.WindowFrameImage, win.WindowFrame);
-    Upload(win.NamePlateImage, win.NamePlate);
-    Upload(win.NameTextImage, win.NameText);
+    GpuImageReplace(win.WindowFrameImage, win.WindowFrame);
+    GpuImageReplace(win.NamePlateImage, win.NamePlate);
+    GpuImageReplace(win.NameTextImage, win.NameText);
     // The plate's name was drawn for the old name-text image; draw it again into the new one.
     if (win.NamePlateState != 0 && !win.NamePlateText.empty()) {
         int state = win.NamePlateState;
@@ -312,7 +298,7 @@ void ShowNamePlate(const std::string& name, int colour) {
                  settings.LayoutSets[0].PitchX);
     win.NamePlateState = 1;
     win.NamePlateText = name;
-    Upload(win.NameTextImage, win.NameText);
+    GpuImageReplace(win.NameTextImage, win.NameText);
 }
 
 void HideNamePlate() {
