@@ -2,6 +2,7 @@
 // temporary area (each test runs in its own process), akaritool runs, and settings-file bytes.
 #pragma once
 #include <gtest/gtest.h>
+#include "test_folder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -64,11 +65,7 @@ class SpineDirTest : public ::testing::Test {
   protected:
     fs::path dir, oldCwd;
     void SetUp() override {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(AKARI_TEST_TMP) / "core" /
-              (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshTestFolder("core");
         oldCwd = fs::current_path();
         fs::current_path(dir);
     }

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "resources/file.h"
 #include "script/script.h"
+#include "test_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -31,11 +32,7 @@ class GraphTest : public ::testing::Test {
 
     // Writes the archives with `pictures`, opens them and starts the headless platform.
     void Start(const std::vector<TestPicture>& pictures, int width = W, int height = H) {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::path(AKARI_TEST_TMP) / "graphics" /
-              (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = FreshTestFolder("graphics");
         oldCwd = std::filesystem::current_path();
         std::filesystem::current_path(dir);
 

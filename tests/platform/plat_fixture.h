@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/plat_dxa.h"
 #include "platform/plat_file.h"
+#include "test_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,11 +18,7 @@ class PlatDirTest : public ::testing::Test {
     std::filesystem::path oldCwd;
 
     void SetUp() override {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::path(AKARI_TEST_TMP) / "platform" /
-              (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = FreshTestFolder("platform");
         oldCwd = std::filesystem::current_path();
         std::filesystem::current_path(dir);
         PlatArchiveExtSet("");

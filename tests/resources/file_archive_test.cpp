@@ -1,6 +1,7 @@
 // Archives: opening the sets (volume order, kind checks, media path), lookup, reads, and the
 // refusal of directories that do not fit their file.
 #include "resources/file.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,7 @@ class ArchiveFolder : public ::testing::Test {
     fs::path old, dir;
     void SetUp() override {
         old = fs::current_path();
-        dir = fs::path(AKARI_TEST_TMP) /
-              ("archive_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshTestFolder("resources");
         fs::current_path(dir);
     }
     void TearDown() override { fs::current_path(old); }

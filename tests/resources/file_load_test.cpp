@@ -2,6 +2,7 @@
 #include "graphics/graph.h"
 #include "platform/plat_display.h"
 #include "resources/file.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,7 @@ class PictureFolder : public ::testing::Test {
     fs::path old, dir;
     void SetUp() override {
         old = fs::current_path();
-        dir = fs::path(AKARI_TEST_TMP) /
-              ("load_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshTestFolder("resources");
         fs::current_path(dir);
         Bytes bad = Encoded(Pixels(5, 3, 3), 5, 3);
         bad.resize(bad.size() - 2); // the packed stream ends early

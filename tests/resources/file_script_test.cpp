@@ -1,6 +1,7 @@
 // Loading compiled scripts from the script archive into a slot.
 #include "resources/file.h"
 #include "script/script_slot.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,7 @@ class ScriptArchiveFolder : public ::testing::Test {
     fs::path old;
     void SetUp() override {
         old = fs::current_path();
-        // One folder per test: ctest runs the tests of this fixture side by side.
-        fs::path dir =
-            fs::path(AKARI_TEST_TMP) /
-            ("script_load_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::current_path(dir);
+        fs::current_path(FreshTestFolder("resources"));
         Bytes broken = Image();
         broken[8] = 50; // 50 strings: the table runs past the entry
         Bytes scr, gra;

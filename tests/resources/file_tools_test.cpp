@@ -20,12 +20,7 @@ namespace {
 class ToolFolder : public ::testing::Test {
   protected:
     fs::path dir;
-    void SetUp() override {
-        dir = fs::path(AKARI_TEST_TMP) /
-              ("tools_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
+    void SetUp() override { dir = FreshTestFolder("resources"); }
     std::string P(const char* name) const { return (dir / name).string(); }
 };
 

@@ -2,6 +2,7 @@
 #include "interp_util.h"
 
 #include "core/init.h"
+#include "test_folder.h"
 
 namespace interp_test {
 
@@ -135,10 +136,7 @@ void InstallScripts(const std::map<std::string, std::string>& sources, const std
     std::vector<uint8_t> archive, graphics;
     ASSERT_TRUE(ArchiveWrite(kArchiveKindScript, entries, archive));
     ASSERT_TRUE(ArchiveWrite(kArchiveKindGraphic, {}, graphics));
-    fs::path dir = fs::path(AKARI_TEST_TMP) /
-                   ("interp_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    fs::path dir = FreshTestFolder("script");
     std::ofstream(dir / "kv_scr.kve", std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), archive.size());
     std::ofstream(dir / "kv_gra.kve", std::ios::binary)

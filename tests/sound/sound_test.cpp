@@ -9,6 +9,7 @@
 #include "resources/file.h"
 #include "script/script.h"
 #include "test_audio.h"
+#include "test_folder.h"
 
 #include <cmath>
 #include <filesystem>
@@ -37,11 +38,7 @@ class SoundChannelTest : public ::testing::Test {
     std::filesystem::path dir, oldCwd;
 
     void SetUp() override {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::path(AKARI_TEST_TMP) / "sound" /
-              (std::string(info->name()) + "." + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = FreshTestFolder("sound");
         oldCwd = std::filesystem::current_path();
         std::filesystem::current_path(dir);
         PlatHeadlessSet(true);
