@@ -46,22 +46,23 @@ static bool SizeOk(int w, int h) {
     return w >= 1 && h >= 1 && w <= kMaxImageSide && h <= kMaxImageSide;
 }
 
-static PlatCpuImage* CpuLookup(int h) {
-    if (h < 0 || HandleKind(h) != kHandleKindCpu) return nullptr;
+// The live image a handle of the kind names in its table; nullptr for another kind, a slot out of
+// range, a free slot or a stale generation (the slot was freed and used again since).
+template <typename Image, int N> static Image* Lookup(Image (&table)[N], int kind, int h) {
+    if (h < 0 || HandleKind(h) != kind) return nullptr;
     int slot = HandleSlot(h);
-    if (slot >= kMaxCpuImages) return nullptr;
-    PlatCpuImage& img = platDisplay.Cpu[slot];
+    if (slot >= N) return nullptr;
+    Image& img = table[slot];
     if (!img.Used || (img.Generation & kHandleGenMask) != HandleGen(h)) return nullptr;
     return &img;
 }
 
+static PlatCpuImage* CpuLookup(int h) {
+    return Lookup(platDisplay.Cpu, kHandleKindCpu, h);
+}
+
 PlatGpuImage* PlatGpuLookup(int h) {
-    if (h < 0 || HandleKind(h) != kHandleKindGpu) return nullptr;
-    int slot = HandleSlot(h);
-    if (slot >= kMaxGpuImages) return nullptr;
-    PlatGpuImage& img = platDisplay.Gpu[slot];
-    if (!img.Used || (img.Generation & kHandleGenMask) != HandleGen(h)) return nullptr;
-    return &img;
+    return Lookup(platDisplay.Gpu, kHandleKindGpu, h);
 }
 
 // ---- [SECTION] CPU-side images ----
