@@ -5,6 +5,7 @@
 #include "platform/plat_font.h"
 #include "platform/plat_registry.h"
 #include "platform/plat_sjis.h"
+#include "sjis_text.h"
 #include "script/script.h"
 #include "spine_fixture.h"
 #include "text/text.h"
@@ -12,12 +13,6 @@
 using namespace spine;
 
 namespace {
-
-std::string Sjis(const std::string& utf8) {
-    std::string s;
-    EXPECT_TRUE(Utf8ToSjis(utf8, s));
-    return s;
-}
 
 // The reader, `config build` and `config dump` all walk this table: an overlap or a gap would
 // make the tool write one field over another or lose bytes in a round trip.

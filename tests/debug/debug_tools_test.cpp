@@ -3,15 +3,10 @@
 
 #include "debug/debug_tools.h"
 #include "platform/plat_sjis.h"
+#include "sjis_text.h"
 #include "script/script.h"
 
 namespace {
-
-std::string S(const char* utf8) {
-    std::string out;
-    EXPECT_TRUE(Utf8ToSjis(utf8, out)) << utf8;
-    return out;
-}
 
 // A small font whose every cell is inked only in its top-left 2 × 2 pixels (intensity 0xF0),
 // so each drawn character leaves one mark at its pen position.
@@ -60,14 +55,14 @@ TEST(SmallFontCellTest, MapsCodesToCells) {
 }
 
 TEST_F(SmallFontFixture, WidthEightyDrawsAtMostEightBytes) {
-    DrawSmallText(S("あいうえおか"), 0, 0, Surface(), 0xFFFFFFFF, 80);
+    DrawSmallText(Sjis("あいうえおか"), 0, 0, Surface(), 0xFFFFFFFF, 80);
     EXPECT_EQ(Marks(), (std::vector<int>{0, 16, 32, 48}));
     px.assign(kW * kH, 0x11111111);
     DrawSmallText("abcdefghij", 0, 0, Surface(), 0xFFFFFFFF, 80);
     EXPECT_EQ(Marks(), (std::vector<int>{0, 8, 16, 24, 32, 40, 48, 56}));
     // A two-byte character starting on the last allowed byte is drawn whole.
     px.assign(kW * kH, 0x11111111);
-    DrawSmallText("abcdefg" + S("あ") + "z", 0, 0, Surface(), 0xFFFFFFFF, 80);
+    DrawSmallText("abcdefg" + Sjis("あ") + "z", 0, 0, Surface(), 0xFFFFFFFF, 80);
     EXPECT_EQ(Marks().back(), 56);
     EXPECT_NE(px[57], 0x11111111u);
 }
@@ -103,7 +98,7 @@ TEST(SmallFontTest, BuildRendersJapaneseIntoCells) {
             n += cell[i] != 0;
         return n;
     };
-    std::string a = S("あ");
+    std::string a = Sjis("あ");
     EXPECT_GT(ink((unsigned char)a[0] << 8 | (unsigned char)a[1]), 20);
     EXPECT_GT(ink('A'), 10);
     EXPECT_EQ(ink(' '), 0);

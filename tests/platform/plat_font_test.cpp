@@ -6,17 +6,12 @@
 
 #include "platform/plat_font.h"
 #include "platform/plat_sjis.h"
+#include "sjis_text.h"
 
 namespace {
 
-std::string S(const char* utf8) {
-    std::string out;
-    EXPECT_TRUE(Utf8ToSjis(utf8, out)) << utf8;
-    return out;
-}
-
 int Code(const char* utf8) {
-    std::string s = S(utf8);
+    std::string s = Sjis(utf8);
     return (unsigned char)s[0] << 8 | (unsigned char)s[1];
 }
 
@@ -35,7 +30,7 @@ TEST(PlatFontTest, MatchesFamiliesThenStyles) {
         {"IPA P明朝", "ipamp"},      // ... or its localised name
     };
     for (const Case& c : cases) {
-        int f = PlatFontOpen(S(c.face), 24);
+        int f = PlatFontOpen(Sjis(c.face), 24);
         ASSERT_GE(f, 0) << c.face;
         std::string file = PlatFontFile(f);
         std::transform(file.begin(), file.end(), file.begin(), ::tolower);
@@ -47,7 +42,7 @@ TEST(PlatFontTest, MatchesFamiliesThenStyles) {
 }
 
 TEST(PlatFontTest, GlyphBitmapsUseSixtyFiveLevels) {
-    int f = PlatFontOpen(S("ＭＳ ゴシック"), 24);
+    int f = PlatFontOpen(Sjis("ＭＳ ゴシック"), 24);
     ASSERT_GE(f, 0);
     static uint8_t buf[65536];
     PlatGlyphMetrics m;
@@ -103,12 +98,14 @@ TEST(PlatFontTest, RefusesBadSizesAndRunsOutOfHandles) {
 
 TEST(PlatFontTest, FamilyListHoldsTheJapaneseNames) {
     std::vector<std::string> families = PlatFontFamilies();
-    auto has = [&](const char* utf8) { return std::count(families.begin(), families.end(), S(utf8)) == 1; };
+    auto has = [&](const char* utf8) {
+        return std::count(families.begin(), families.end(), Sjis(utf8)) == 1;
+    };
     EXPECT_TRUE(has("IPAGothic"));
     EXPECT_TRUE(has("IPAゴシック"));
     EXPECT_TRUE(has("IPA明朝"));
     EXPECT_FALSE(has("メイリオ"));
-    EXPECT_TRUE(PlatFontFamilyInstalled(S("IPAゴシック")));
-    EXPECT_FALSE(PlatFontFamilyInstalled(S("メイリオ")));
+    EXPECT_TRUE(PlatFontFamilyInstalled(Sjis("IPAゴシック")));
+    EXPECT_FALSE(PlatFontFamilyInstalled(Sjis("メイリオ")));
     EXPECT_FALSE(PlatFontFamilyInstalled(""));
 }

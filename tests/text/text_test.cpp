@@ -9,24 +9,19 @@
 #include "core/init.h"
 #include "platform/plat_font.h"
 #include "platform/plat_sjis.h"
+#include "sjis_text.h"
 #include "script/script.h"
 #include "text/text.h"
 
 namespace {
 
-std::string S(const char* utf8) {
-    std::string out;
-    EXPECT_TRUE(Utf8ToSjis(utf8, out)) << utf8;
-    return out;
-}
-
 int Code(const char* utf8) {
-    std::string s = S(utf8);
+    std::string s = Sjis(utf8);
     return s.size() == 2 ? (unsigned char)s[0] << 8 | (unsigned char)s[1] : (unsigned char)s[0];
 }
 
 std::string Repeat(const char* utf8, int n) {
-    std::string one = S(utf8), out;
+    std::string one = Sjis(utf8), out;
     for (int i = 0; i < n; i++)
         out += one;
     return out;
@@ -177,7 +172,7 @@ TEST_F(PageFixture, DrawTextLineAndCentredStopAtTheRightEdge) {
     std::vector<uint32_t> px(10 * 2, 0);
     TextSurface s{px.data(), 10, 2, 10};
     // pitch 4: characters at x 0, 4; after the second, 0 + 4 · 5 / 2 = 10 reaches the width.
-    DrawTextLine(S("あいう"), 0, 0, 0xFFFFFF, s, 4);
+    DrawTextLine(Sjis("あいう"), 0, 0, 0xFFFFFF, s, 4);
     EXPECT_EQ(px[0], Mark(Code("あ")));
     EXPECT_EQ(px[4], Mark(Code("い")));
     EXPECT_EQ(px[8], 0u);
@@ -188,23 +183,23 @@ TEST_F(PageFixture, DrawTextLineAndCentredStopAtTheRightEdge) {
     EXPECT_EQ(px[10 + 3], Mark('b'));
     // Centred: 4 bytes at pitch 4 are 8 wide → x0 = 1; wider than the image draws nothing.
     std::fill(px.begin(), px.end(), 0);
-    DrawTextCentred(S("あい"), 0, 4, s, 0xFFFFFF);
+    DrawTextCentred(Sjis("あい"), 0, 4, s, 0xFFFFFF);
     EXPECT_EQ(px[1], Mark(Code("あ")));
     EXPECT_EQ(px[5], Mark(Code("い")));
     std::fill(px.begin(), px.end(), 0);
-    DrawTextCentred(S("あいう"), 0, 4, s, 0xFFFFFF);
+    DrawTextCentred(Sjis("あいう"), 0, 4, s, 0xFFFFFF);
     for (uint32_t p : px)
         EXPECT_EQ(p, 0u);
 }
 
 TEST(SubstituteNamesTest, ReplacesBothPlaceholderKinds) {
-    const std::string names[4] = {S("太郎"), S("花子"), "$1", ""};
+    const std::string names[4] = {Sjis("太郎"), Sjis("花子"), "$1", ""};
     struct Case {
         std::string in, out;
     } cases[] = {
-        {S("＄１と$1"), S("花子と花子")},
-        {S("＄０は$0、＄２"), S("太郎は太郎、") + "$1"}, // names[2] is inserted unchanged...
-        {"$3$4" + S("＄３"), "$4"},                      // ...empty names remove the placeholder
+        {Sjis("＄１と$1"), Sjis("花子と花子")},
+        {Sjis("＄０は$0、＄２"), Sjis("太郎は太郎、") + "$1"}, // names[2] is inserted unchanged...
+        {"$3$4" + Sjis("＄３"), "$4"},                         // ...empty names remove the placeholder
         {"$", "$"},
         // "＝" (81 81) then 0x90 0x82 and 'P': the bytes 81 90 82 50 read as "＄１" only if a
         // match could start on a trail byte.
@@ -221,13 +216,13 @@ TEST(SubstituteNamesTest, ReplacesBothPlaceholderKinds) {
 
 TEST_F(PageFixture, KinsokuAndWrapAtTwentyColumns) {
     // 21 full-width characters ending in "。": the last may stand beyond the row, one row.
-    Show(Repeat("あ", 20) + S("。"));
+    Show(Repeat("あ", 20) + Sjis("。"));
     EXPECT_EQ(At(40, 0), Mark(Code("。")));
     EXPECT_EQ(text.TextRow, 0);
     NextPage();
 
     // "、" at position 21 followed by another character: the 20th comes down with it.
-    Show(Repeat("あ", 19) + S("い、う"));
+    Show(Repeat("あ", 19) + Sjis("い、う"));
     EXPECT_EQ(At(38, 0), 0u);
     EXPECT_EQ(At(0, 1), Mark(Code("い")));
     EXPECT_EQ(At(2, 1), Mark(Code("、")));
@@ -235,7 +230,7 @@ TEST_F(PageFixture, KinsokuAndWrapAtTwentyColumns) {
     NextPage();
 
     // A plain 21st character wraps to the next row.
-    Show(Repeat("あ", 20) + S("い"));
+    Show(Repeat("あ", 20) + Sjis("い"));
     EXPECT_EQ(At(0, 1), Mark(Code("い")));
 }
 
@@ -246,7 +241,7 @@ TEST_F(PageFixture, IndentKeepsOpeningBracketsFlush) {
         int column;
     } cases[] = {{"「", 0}, {"（", 0}, {"『", 0}, {"【", 0}, {"あ", 2}, {"」", 2}};
     for (const Case& c : cases) {
-        Show(S(c.first) + Repeat("あ", 20) + S("い"));
+        Show(Sjis(c.first) + Repeat("あ", 20) + Sjis("い"));
         EXPECT_EQ(At(c.column, 0), Mark(Code(c.first))) << c.first;
         // Every wrapped row starts two columns in.
         EXPECT_EQ(At(0, 1), 0u) << c.first;
@@ -254,13 +249,13 @@ TEST_F(PageFixture, IndentKeepsOpeningBracketsFlush) {
         NextPage();
     }
     // A line-start break of the look-ahead indents too.
-    Show(Repeat("あ", 18) + S("い、う"));
+    Show(Repeat("あ", 18) + Sjis("い、う"));
     EXPECT_EQ(At(2, 1), Mark(Code("い")));
 }
 
 TEST_F(PageFixture, ConsecutiveLinesContinueAtTheLayoutPosition) {
-    Show(S("ああ"));
-    Show(S("い"));
+    Show(Sjis("ああ"));
+    Show(Sjis("い"));
     EXPECT_EQ(At(4, 0), Mark(Code("い")));
     ASSERT_EQ(text.PageLines.size(), 2u);
 }
@@ -268,7 +263,7 @@ TEST_F(PageFixture, ConsecutiveLinesContinueAtTheLayoutPosition) {
 TEST_F(PageFixture, InvalidCodesDrawNothingButTakeTheirColumns) {
     // 0x80 and 0xA0: one column each; lead 0x88 with trail 0x20 (code 0x8820): two; a trail
     // byte 0x7F: two, blank; a lead byte ending the line: alone.
-    Show("\x80\xA0\x88\x20\x88\x7F" + S("あ") + "\x88");
+    Show("\x80\xA0\x88\x20\x88\x7F" + Sjis("あ") + "\x88");
     EXPECT_EQ(CountInk(), 1);
     EXPECT_EQ(At(6, 0), Mark(Code("あ")));
     EXPECT_EQ(text.RevealState, 0);
@@ -317,9 +312,9 @@ TEST_F(PageFixture, SkipAndInstantTextShowTheWholeLine) {
 
 TEST_F(PageFixture, SystemScreenHoldsTheReveal) {
     global.SystemScreen = 2;
-    text.PendingText = S("あ");
+    text.PendingText = Sjis("あ");
     TextStep();
-    EXPECT_EQ(text.PendingText, S("あ"));
+    EXPECT_EQ(text.PendingText, Sjis("あ"));
     EXPECT_EQ(CountInk(), 0);
 }
 
@@ -380,7 +375,7 @@ TEST_F(PageFixture, NextPageClearsTheLayerAndThePage) {
     static int pageEnds;
     pageEnds = 0;
     text.Window.PageEnds = [] { pageEnds++; };
-    Show(S("ああ"));
+    Show(Sjis("ああ"));
     text.SpeakerName = "a";
     text.PageVoice = "v";
     text.TextLayerDirty = 0;
@@ -397,7 +392,7 @@ TEST_F(PageFixture, NextPageClearsTheLayerAndThePage) {
 
 TEST_F(PageFixture, RedrawPageLaysOutLikeTheRevealAndContinuesAfterIt) {
     text.RevealState = 1;
-    RedrawPage({Repeat("あ", 19) + S("い、"), S("う")}, 0xFFFF00);
+    RedrawPage({Repeat("あ", 19) + Sjis("い、"), Sjis("う")}, 0xFFFF00);
     // The look-ahead does not apply to the line's last character: "、" stands at column 40.
     EXPECT_EQ(At(38, 0), Mark(Code("い")) & 0xFFFFFF00u);
     EXPECT_EQ(At(40, 0), Mark(Code("、")) & 0xFFFFFF00u);
@@ -406,7 +401,7 @@ TEST_F(PageFixture, RedrawPageLaysOutLikeTheRevealAndContinuesAfterIt) {
     EXPECT_EQ(text.TextColumn, 2);
     EXPECT_EQ(text.TextRow, 1);
     text.RevealState = 0;
-    Show(S("え"));
+    Show(Sjis("え"));
     EXPECT_EQ(At(2, 1), Mark(Code("え")));
 }
 
@@ -439,7 +434,7 @@ TEST(KinsokuTest, TheLineStartRulesCoverTheirCharacters) {
         text.TextPitchX = 2;
         text.TextPitchY = 1;
         text.TextColumns = 20;
-        RedrawPage({Repeat("あ", 20) + S(k) + "x"}, 0xFFFFFF);
+        RedrawPage({Repeat("あ", 20) + Sjis(k) + "x"}, 0xFFFFFF);
         EXPECT_EQ(px[38], 0u) << k;
         EXPECT_EQ(text.TextRow, 1) << k;
     }
@@ -451,7 +446,7 @@ TEST(FontsetTest, LoadsOnlyAFileMadeForThisCellAndFace) {
     std::string mkdir = "mkdir -p '" + dir + "'";
     ASSERT_EQ(system(mkdir.c_str()), 0);
     const int cell = 2;
-    const std::string face = S("ＭＳ ゴシック");
+    const std::string face = Sjis("ＭＳ ゴシック");
     std::vector<uint8_t> table((size_t)kGlyphSlots * 2 * cell * cell, 0x5A);
     WriteFontsetHeader(table, face, cell);
     auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -466,7 +461,7 @@ TEST(FontsetTest, LoadsOnlyAFileMadeForThisCellAndFace) {
     for (const std::string& path : bad)
         EXPECT_FALSE(LoadFontset(path, face, cell)) << path;
     EXPECT_FALSE(LoadFontset(good, face, cell + 1));
-    EXPECT_FALSE(LoadFontset(good, S("ＭＳ 明朝"), cell));
+    EXPECT_FALSE(LoadFontset(good, Sjis("ＭＳ 明朝"), cell));
     EXPECT_FALSE(LoadFontset(good, face + "x", cell));
     EXPECT_TRUE(text.GlyphTable.empty());
     ASSERT_TRUE(LoadFontset(good, face, cell));
@@ -482,7 +477,7 @@ TEST(FontsetTest, LoadsOnlyAFileMadeForThisCellAndFace) {
 
 TEST(BuildGlyphTableTest, RendersJapaneseWithAnOutline) {
     text = TextState{};
-    ASSERT_TRUE(BuildGlyphTable(S("ＭＳ ゴシック"), 18));
+    ASSERT_TRUE(BuildGlyphTable(Sjis("ＭＳ ゴシック"), 18));
     ASSERT_EQ(text.GlyphCell, 33);
     ASSERT_EQ(text.GlyphTable.size(), (size_t)kGlyphSlots * 2 * 33 * 33);
     const int plane = 33 * 33;
@@ -515,7 +510,7 @@ TEST(BuildGlyphTableTest, RendersJapaneseWithAnOutline) {
         for (int i = 0; i < 2 * plane; i++)
             ASSERT_EQ(cell[i], 0) << code;
     }
-    EXPECT_FALSE(BuildGlyphTable(S("ＭＳ ゴシック"), kGlyphCellMax - 14));
+    EXPECT_FALSE(BuildGlyphTable(Sjis("ＭＳ ゴシック"), kGlyphCellMax - 14));
     EXPECT_TRUE(text.GlyphTable.empty());
     text = TextState{};
 }
