@@ -198,6 +198,21 @@ static int TopIndexOf(int item, const int* items, int n) {
     return -1;
 }
 
+// The item of the open sub-menu's row under the window point, −1 for none; *inFrame (when asked
+// for) says whether the point is inside the open sub-menu at all. The rows do not overlap.
+static int OpenSubItemAt(int wx, int wy, const int* tops, const MenuBox* topBoxes, int n, bool* inFrame) {
+    if (inFrame) *inFrame = false;
+    int k = TopIndexOf(platDisplay.MenuOpen, tops, n);
+    if (k < 0) return -1;
+    int subs[kMaxMenuItems];
+    MenuBox rows[kMaxMenuItems], frame;
+    int m = SubLayout(platDisplay.MenuOpen, topBoxes[k], subs, rows, &frame);
+    if (inFrame) *inFrame = frame.Contains(wx, wy);
+    for (int r = 0; r < m; r++)
+        if (rows[r].Contains(wx, wy)) return subs[r];
+    return -1;
+}
+
 bool PlatMenuPress(int wx, int wy) {
     PlatDisplayState& d = platDisplay;
     if (PlatMenuBarShownHeight() == 0) return false;
@@ -205,22 +220,17 @@ bool PlatMenuPress(int wx, int wy) {
     MenuBox topBoxes[kMaxMenuItems];
     int n = TopLayout(tops, topBoxes);
     if (d.MenuOpen >= 0) {
-        int k = TopIndexOf(d.MenuOpen, tops, n);
-        if (k >= 0) {
-            int subs[kMaxMenuItems];
-            MenuBox rows[kMaxMenuItems], frame;
-            int m = SubLayout(d.MenuOpen, topBoxes[k], subs, rows, &frame);
-            for (int r = 0; r < m; r++)
-                if (rows[r].Contains(wx, wy)) {
-                    if (Choosable(subs[r])) {
-                        d.Menu[subs[r]].Taken = true;
-                        d.MenuOpen = -1;
-                    }
-                    d.MenuDirty = true;
-                    return true;
-                }
-            if (frame.Contains(wx, wy)) return true;
+        bool inFrame = false;
+        int item = OpenSubItemAt(wx, wy, tops, topBoxes, n, &inFrame);
+        if (item >= 0) {
+            if (Choosable(item)) {
+                d.Menu[item].Taken = true;
+                d.MenuOpen = -1;
+            }
+            d.MenuDirty = true;
+            return true;
         }
+        if (inFrame) return true;
     }
     if (wy >= 0 && wy < kMenuBarHeight) {
         for (int k = 0; k < n; k++) {
@@ -263,14 +273,8 @@ void PlatMenuPointer(int wx, int wy) {
     for (int k = 0; k < n; k++)
         if (topBoxes[k].Contains(wx, wy)) hover = tops[k];
     if (d.MenuOpen >= 0) {
-        int k = TopIndexOf(d.MenuOpen, tops, n);
-        if (k >= 0) {
-            int subs[kMaxMenuItems];
-            MenuBox rows[kMaxMenuItems], frame;
-            int m = SubLayout(d.MenuOpen, topBoxes[k], subs, rows, &frame);
-            for (int r = 0; r < m; r++)
-                if (rows[r].Contains(wx, wy)) hover = subs[r];
-        }
+        int item = OpenSubItemAt(wx, wy, tops, topBoxes, n, nullptr);
+        if (item >= 0) hover = item;
         // Moving along the bar with a sub-menu open opens the one under the pointer.
         int kids[kMaxMenuItems];
         if (hover >= 0 && d.Menu[hover].Parent < 0 && hover != d.MenuOpen && d.Menu[hover].Enabled &&
