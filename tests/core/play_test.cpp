@@ -81,11 +81,7 @@ TEST_F(PlayTest, BadInputAndBrokenGames) {
     EXPECT_NE(err.find("ゲームデータのアーカイブを開けません。"), std::string::npos) << err;
 
     // The audio capture of a run is a WAV file.
-    WriteText("in.txt", "frames 10\n");
-    ASSERT_EQ(
-        Tool("play " + game.string() + " --input in.txt --audio run.wav --registry reg.ini", nullptr, &err),
-        0)
-        << err;
+    ASSERT_EQ(RunPlay(game, "frames 10\n", "--audio run.wav --registry reg.ini", nullptr, &err), 0) << err;
     Bytes wav = ReadBytes("run.wav");
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");

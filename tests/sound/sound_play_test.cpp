@@ -1,9 +1,9 @@
 // Sound end to end: a fixture game whose music, voice and effects are built by akaritool build
 // (streamed music in kv_bgm.kve, Ogg clips in kv_cv.kve / kv_se.kve) and played by akaritool play.
+#include "audio_io.h"
 #include "play_fixture.h"
 
 #include <cmath>
-#include <cstring>
 
 using namespace spine;
 
@@ -11,28 +11,16 @@ namespace {
 
 // A 16-bit PCM WAVE file of a tone (or silence for hz 0).
 void WriteTone(const fs::path& p, int rate, int channels, double seconds, double hz, int amplitude) {
+    PcmAudio audio;
+    audio.channels = channels;
+    audio.rate = rate;
     long frames = (long)(rate * seconds);
-    Bytes b(44 + frames * channels * 2);
-    auto put32 = [&](int off, uint32_t v) {
-        for (int i = 0; i < 4; i++)
-            b[off + i] = uint8_t(v >> (8 * i));
-    };
-    std::memcpy(&b[0], "RIFF", 4);
-    put32(4, (uint32_t)b.size() - 8);
-    std::memcpy(&b[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    Put16(b, 20, 1);
-    Put16(b, 22, channels);
-    put32(24, rate);
-    put32(28, rate * channels * 2);
-    Put16(b, 32, channels * 2);
-    Put16(b, 34, 16);
-    std::memcpy(&b[36], "data", 4);
-    put32(40, frames * channels * 2);
+    audio.samples.resize(frames * channels);
     for (long f = 0; f < frames; f++)
         for (int c = 0; c < channels; c++)
-            Put16(b, 44 + (f * channels + c) * 2, (int)(amplitude * std::sin(2 * M_PI * hz * f / rate)));
-    WriteBytes(p, b);
+            audio.samples[f * channels + c] = (int16_t)(amplitude * std::sin(2 * M_PI * hz * f / rate));
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    ASSERT_TRUE(WriteWav(p.string(), audio)) << p;
 }
 
 // Mean absolute sample of the capture between two times (ms), both channels.
