@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::string path = "/tmp/akari_fuzz_fontset_" + std::to_string(getpid()) + ".kve";
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return 0;
-    fwrite(data, 1, size, f);
+    if (size) fwrite(data, 1, size, f);
     fclose(f);
     text = TextState{};
     if (LoadFontset(path, "IPAGothic", 1)) {

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     uint8_t vars[kVarBytes] = {};
     size_t take = size < kVarBytes ? size : kVarBytes;
-    std::memcpy(vars, data, take);
+    if (take) std::memcpy(vars, data, take);
     script.SystemVars[kSysSingleStep] = vars[0] & 1;
     script.SystemVars[kSysEffectWait] = vars[1] % 3;
     for (int i = 0; i < 6; i++)

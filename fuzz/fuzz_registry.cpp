@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string file = "/tmp/akari-fuzz-registry-" + std::to_string(getpid()) + ".ini";
     FILE* f = std::fopen(file.c_str(), "wb");
     if (!f) return 0;
-    std::fwrite(data, 1, size, f);
+    if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
     PlatRegistryFileSet(file);
     PlatRegistryRead("Software\\Vostrane", "TELQ", "GAME_SET_DIR", "");

@@ -235,7 +235,8 @@ bool ConfigBuild(const std::string& text, const std::string& name, std::vector<u
 
 std::string ConfigDump(const std::vector<uint8_t>& bytes) {
     uint8_t file[kSettingsFileSize] = {};
-    std::memcpy(file, bytes.data(), bytes.size() < sizeof file ? bytes.size() : sizeof file);
+    if (!bytes.empty())
+        std::memcpy(file, bytes.data(), bytes.size() < sizeof file ? bytes.size() : sizeof file);
     std::string s = "# akari settings file (akaritool config build turns this back into _CONFIG.KVE)\n";
     for (auto& kv : AllFields()) {
         std::string v = FieldValue(kv.second, file);

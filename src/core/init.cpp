@@ -156,7 +156,7 @@ const char kFourthFace[] = "\x83\x81\x83\x43\x83\x8a\x83\x49"; // メイリオ
 bool DecodeSettings(const uint8_t* data, size_t size) {
     static SettingsBytes f; // 2 KB; start-up and the fuzz target only
     std::memset(f.b, 0, sizeof f.b);
-    std::memcpy(f.b, data, size < sizeof f.b ? size : sizeof f.b);
+    if (size) std::memcpy(f.b, data, size < sizeof f.b ? size : sizeof f.b); // an empty file has no bytes
     SettingsState& s = settings;
 
     s.ConfigName = f.Str(kCfgConfigName, 64);
