@@ -364,7 +364,10 @@ int ReadIndex(ExprReader& r, int first, int depth) {
     int index = (first << 8) | r.Byte();
     if (r.Peek() == kExprBracketOpen && depth < kMaxSubscriptDepth) {
         r.Next();
-        index += EvaluateBracket(r, depth + 1);
+        // A subscript may be any 32-bit value: a sum outside the index space becomes -1, which the
+        // variable access reports as out of range (and never wraps round to a valid index).
+        int64_t sum = static_cast<int64_t>(index) + EvaluateBracket(r, depth + 1);
+        index = sum < 0 || sum > 0xFFFF ? -1 : static_cast<int>(sum);
     }
     return index;
 }

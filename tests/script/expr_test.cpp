@@ -174,6 +174,17 @@ TEST_F(ExprFixture, SubscriptsNameTheVariableAtBasePlusValue) {
     Eval("V20[V1+1]=7", 0);
     EXPECT_EQ(script.VVars[23], 7);
     EXPECT_TRUE(Eval("6=[V1+1]*2", 1)); // brackets without a variable group a value
+    // A subscript that pushes the index out of the 16-bit space is an out-of-range variable,
+    // never a wrapped-round valid one (nor an integer overflow).
+    errors = 0;
+    script.DVars[1] = 2147481808;
+    EXPECT_TRUE(Eval("S10[D1]=0", 1)); // reads 0 (53010 + D1 passes the 32-bit range)
+    Eval("S10[D1]=5", 0);              // writes nothing
+    script.DVars[1] = -20;
+    EXPECT_TRUE(Eval("V10[D1]=0", 1));
+    EXPECT_EQ(errors, 3);
+    for (int32_t v : script.SystemVars)
+        EXPECT_NE(v, 5);
 }
 
 TEST_F(ExprFixture, VariableFamiliesAndRanges) {
