@@ -18,3 +18,12 @@ inline std::filesystem::path FreshTestFolder(const std::string& area) {
     std::filesystem::create_directories(dir);
     return dir;
 }
+
+// FreshTestFolder that also becomes the current directory (the game folder of the test);
+// *previous gets the directory to return to in TearDown.
+inline std::filesystem::path EnterFreshTestFolder(const std::string& area, std::filesystem::path* previous) {
+    *previous = std::filesystem::current_path();
+    std::filesystem::path dir = FreshTestFolder(area);
+    std::filesystem::current_path(dir);
+    return dir;
+}

@@ -64,11 +64,7 @@ inline void PutStr(Bytes& b, int off, const std::string& s) {
 class SpineDirTest : public ::testing::Test {
   protected:
     fs::path dir, oldCwd;
-    void SetUp() override {
-        dir = FreshTestFolder("core");
-        oldCwd = fs::current_path();
-        fs::current_path(dir);
-    }
+    void SetUp() override { dir = EnterFreshTestFolder("core", &oldCwd); }
     void TearDown() override {
         fs::current_path(oldCwd);
         fs::remove_all(dir);

@@ -32,9 +32,7 @@ class GraphTest : public ::testing::Test {
 
     // Writes the archives with `pictures`, opens them and starts the headless platform.
     void Start(const std::vector<TestPicture>& pictures, int width = W, int height = H) {
-        dir = FreshTestFolder("graphics");
-        oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        dir = EnterFreshTestFolder("graphics", &oldCwd);
 
         std::vector<ArchiveWriteEntry> entries;
         for (const TestPicture& p : pictures) {

@@ -18,9 +18,7 @@ class PlatDirTest : public ::testing::Test {
     std::filesystem::path oldCwd;
 
     void SetUp() override {
-        dir = FreshTestFolder("platform");
-        oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        dir = EnterFreshTestFolder("platform", &oldCwd);
         PlatArchiveExtSet("");
     }
     void TearDown() override {

@@ -30,11 +30,7 @@ ArchiveWriteEntry E(const char* name, const std::string& data, int32_t base = -1
 class ArchiveFolder : public ::testing::Test {
   protected:
     fs::path old, dir;
-    void SetUp() override {
-        old = fs::current_path();
-        dir = FreshTestFolder("resources");
-        fs::current_path(dir);
-    }
+    void SetUp() override { dir = EnterFreshTestFolder("resources", &old); }
     void TearDown() override { fs::current_path(old); }
     static void Put(const fs::path& path, const Bytes& bytes) {
         if (path.has_parent_path()) fs::create_directories(path.parent_path());

@@ -32,9 +32,7 @@ class PictureFolder : public ::testing::Test {
   protected:
     fs::path old, dir;
     void SetUp() override {
-        old = fs::current_path();
-        dir = FreshTestFolder("resources");
-        fs::current_path(dir);
+        dir = EnterFreshTestFolder("resources", &old);
         Bytes bad = Encoded(Pixels(5, 3, 3), 5, 3);
         bad.resize(bad.size() - 2); // the packed stream ends early
         bad[4] = static_cast<uint8_t>(bad[4] - 2);

@@ -30,8 +30,7 @@ class ScriptArchiveFolder : public ::testing::Test {
   protected:
     fs::path old;
     void SetUp() override {
-        old = fs::current_path();
-        fs::current_path(FreshTestFolder("resources"));
+        EnterFreshTestFolder("resources", &old);
         Bytes broken = Image();
         broken[8] = 50; // 50 strings: the table runs past the entry
         Bytes scr, gra;

@@ -38,9 +38,7 @@ class SoundChannelTest : public ::testing::Test {
     std::filesystem::path dir, oldCwd;
 
     void SetUp() override {
-        dir = FreshTestFolder("sound");
-        oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        dir = EnterFreshTestFolder("sound", &oldCwd);
         PlatHeadlessSet(true);
         ASSERT_TRUE(PlatInit());
         script = ScriptState{};
