@@ -44,6 +44,14 @@ int ToolUsage(const std::string& usage) {
     return 2;
 }
 
+int ToolRunVerb(const std::vector<std::string>& args, const std::string& usage,
+                std::initializer_list<ToolVerb> verbs) {
+    if (!args.empty())
+        for (const ToolVerb& v : verbs)
+            if (args[0] == v.name) return v.run(std::vector<std::string>(args.begin() + 1, args.end()));
+    return ToolUsage(usage);
+}
+
 bool ToolWantsHelp(const std::vector<std::string>& args) {
     for (const std::string& a : args)
         if (a == "--help" || a == "-h") return true;

@@ -2,6 +2,7 @@
 // ToolCommand; akaritool.cpp dispatches on the first argument. Exit codes: 0 success,
 // 1 failure ("akaritool: error: ..." lines on stderr), 2 wrong usage.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,15 @@ struct ToolCommand {
 int ToolError(const std::string& message);
 // Prints a usage line on stderr and returns 2.
 int ToolUsage(const std::string& usage);
+// A subcommand's verbs ("pack", "list", ...): runs the verb named by args[0] with the rest of the
+// arguments; no verb or an unknown one prints the usage and returns 2.
+struct ToolVerb {
+    const char* name;
+    ToolMain run;
+};
+int ToolRunVerb(const std::vector<std::string>& args, const std::string& usage,
+                std::initializer_list<ToolVerb> verbs);
+
 // True when args holds "--help" or "-h".
 bool ToolWantsHelp(const std::vector<std::string>& args);
 

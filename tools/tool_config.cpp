@@ -41,10 +41,7 @@ int Main(const std::vector<std::string>& args) {
                     "       akaritool config dump IN            the readable form of a settings file\n");
         return args.empty() ? 2 : 0;
     }
-    std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "build") return Build(rest);
-    if (args[0] == "dump") return Dump(rest);
-    return ToolUsage("config build|dump ...");
+    return ToolRunVerb(args, "config build|dump ...", {{"build", Build}, {"dump", Dump}});
 }
 
 ToolCommand reg("config", "settings file _CONFIG.KVE: build from / dump to its readable form", Main);

@@ -127,12 +127,7 @@ int Main(const std::vector<std::string>& args) {
         std::printf("usage: akaritool %s\n", kUsage);
         return 0;
     }
-    if (args.empty()) return ToolUsage(kUsage);
-    std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "pack") return Pack(rest);
-    if (args[0] == "list") return List(rest);
-    if (args[0] == "extract") return Extract(rest);
-    return ToolUsage(kUsage);
+    return ToolRunVerb(args, kUsage, {{"pack", Pack}, {"list", List}, {"extract", Extract}});
 }
 
 ToolCommand reg("dxa", "platform archives (voice, effects): pack, list, extract", Main);

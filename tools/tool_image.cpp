@@ -67,11 +67,7 @@ int Main(const std::vector<std::string>& args) {
             kUsage);
         return 0;
     }
-    if (args.empty()) return ToolUsage(kUsage);
-    std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "encode") return Encode(rest);
-    if (args[0] == "decode") return Decode(rest);
-    return ToolUsage(kUsage);
+    return ToolRunVerb(args, kUsage, {{"encode", Encode}, {"decode", Decode}});
 }
 
 ToolCommand reg("image", "encode and decode pictures of the engine's codec", Main);

@@ -76,10 +76,7 @@ int WadyMain(const std::vector<std::string>& args) {
         std::printf("usage: akaritool %s\n", kUsage);
         return args.empty() ? 2 : 0;
     }
-    std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "encode") return Encode(rest);
-    if (args[0] == "decode") return Decode(rest);
-    return ToolUsage(kUsage);
+    return ToolRunVerb(args, kUsage, {{"encode", Encode}, {"decode", Decode}});
 }
 
 ToolCommand reg("wady", "encode or decode the streamed music format", WadyMain);
