@@ -26,6 +26,7 @@
 #include "platform/plat_sjis.h"
 #include "resources/file.h"
 #include "resources/sub.h"
+#include "screens/log.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "sound/sound.h"
@@ -446,10 +447,9 @@ void GatherSlot(SlotRecord& r) {
     r.Fields[kSlotFieldLoopEffect] = sound.LoopEffectName;
     for (int i = 0; i < kMaxObjects; i++)
         r.Fields[kSlotFieldObjects + i] = makescr.Objects[i].name;
-    // The backlog joins the saved game once its lists exist.
-    r.BacklogScenes.clear();
-    r.BacklogSpeakers.clear();
-    r.BacklogTexts.clear();
+    r.BacklogScenes = backlog.Scenes;
+    r.BacklogSpeakers = backlog.Speakers;
+    r.BacklogTexts = backlog.Texts;
 
     TakeThumbnail(r.Thumbnail);
     r.Variables.assign(kSlotVariableBytes, 0);
@@ -546,6 +546,14 @@ void ApplySlot(const SlotRecord& r, ScriptSlot& loaded, int readBase) {
         PlayLoopEffect(r.Fields[kSlotFieldLoopEffect]);
     else
         StopLoopEffect();
+
+    // The backlog comes back whole; a file holding more entries than the backlog keeps (only a
+    // made-up one can) gives its newest.
+    size_t count = std::min({r.BacklogTexts.size(), r.BacklogScenes.size(), r.BacklogSpeakers.size()});
+    size_t first = count > static_cast<size_t>(kBacklogCapacity) ? count - kBacklogCapacity : 0;
+    backlog.Texts.assign(r.BacklogTexts.begin() + first, r.BacklogTexts.begin() + count);
+    backlog.Scenes.assign(r.BacklogScenes.begin() + first, r.BacklogScenes.begin() + count);
+    backlog.Speakers.assign(r.BacklogSpeakers.begin() + first, r.BacklogSpeakers.begin() + count);
 
     text.PageLines = SplitLines(r.Fields[kSlotFieldPage]);
     RedrawPage(text.PageLines, 0xFFFFFFFF);
