@@ -18,6 +18,7 @@
 #include "platform/plat_services.h"
 #include "platform/plat_sjis.h"
 #include "resources/file.h"
+#include "screens/log.h"
 #include "screens/system.h"
 #include "script/script.h"
 #include "script/script_step.h"
@@ -78,7 +79,8 @@ void InitEngine() {
     ResetInterpreter();
     interp.Calls.TickMs = PlatTickMs; // the clock of the interpreter's 10 ms time slice
     TextInit();
-    GraphInit(); // every image, sprite and upload slot to none
+    BacklogInit(); // the page hand-over, before the window's first page ends
+    GraphInit();   // every image, sprite and upload slot to none
     InitMessageWindow();
     ChooseFont();
     LoadGlyphCache(); // no table leaves the text invisible; start-up goes on
