@@ -198,12 +198,13 @@ int RunSpeaker(ScriptSlot& s, Cursor& c, bool numbered) {
 
 namespace {
 
-int RunBlockOpen(ScriptSlot& s, Cursor& c) {
+int RunBlockOpen(ScriptSlot& s, Cursor& c, int ifBefore) {
     ReadU8(c); // kind
     int after = ReadS16(c);
     if (c.bad) return Halt("block record runs past the code");
     if (interp.SkipBlock == 1) {
-        interp.SkipBlock = 2;
+        interp.SkipBlock = 0;
+        if (ifBefore == 2) interp.ElseState = 2; // a failed IF's block: an ELSE right after runs
         return Complete(s, after);
     }
     if (interp.BlockDepth >= kMaxBlockDepth) return Halt("blocks nested deeper than 9");
@@ -222,6 +223,7 @@ int RunBlockClose(ScriptSlot& s, Cursor& c) {
         interp.BlockDepth--;
     }
     Sys(kSysBlockDepth) = interp.BlockDepth;
+    if (kind == kBlockIf) interp.ElseState = 1; // a block that ran: an ELSE right after is skipped
     int p = c.p;
     if (kind == kBlockChoice || kind == kBlockIf) {
         p += 2;
@@ -457,11 +459,17 @@ int StepScript(int slotIndex) {
     if (recordLength == 0) return Halt("record with length 0");
     Cursor c{code, length, start + kRecordOperands, false};
 
+    // An ELSE belongs to the IF whose block (or one-line body) ended with the record just before
+    // it; whatever came in between, the state of an earlier IF is gone.
+    const int ifBefore = interp.IfPending, elseState = interp.ElseState;
+    interp.IfPending = interp.ElseState = 0;
     if (interp.SkipBlock == 1 && op != kOpBlockOpen) {
         interp.SkipBlock = 0;
+        if (ifBefore == 2) interp.ElseState = 2; // a failed one-line IF: an ELSE right after runs
         s.position = start + kRecordOp + recordLength;
         return kStepContinue;
     }
+    if (ifBefore == 1 && op != kOpBlockOpen) interp.ElseState = 1; // a taken one-line IF's body
 
     switch (op) {
     case kOpText: return RunText(s, c);
@@ -475,7 +483,7 @@ int StepScript(int slotIndex) {
         return Yield(s, c.p);
     case kOpStatement: EvaluateExpressionAt(0, code, length, &c.p); return Complete(s, c.p);
     case kOpLabel: c.p += 1; return Complete(s, c.p);
-    case kOpBlockOpen: return RunBlockOpen(s, c);
+    case kOpBlockOpen: return RunBlockOpen(s, c, ifBefore);
     case kOpBlockClose: return RunBlockClose(s, c);
     case kOpChoice:
     case kOpBreak: return Complete(s, interp.BlockEnd[interp.BlockDepth]);
@@ -487,8 +495,9 @@ int StepScript(int slotIndex) {
     case kOpIf:
     case kOpLoop:
         interp.SkipBlock = EvaluateExpressionAt(1, code, length, &c.p) ? 0 : 1;
+        if (op == kOpIf) interp.IfPending = interp.SkipBlock ? 2 : 1;
         return Complete(s, c.p);
-    case kOpElse: interp.SkipBlock = interp.SkipBlock == 2 ? 0 : 1; return Complete(s, c.p);
+    case kOpElse: interp.SkipBlock = elseState == 2 ? 0 : 1; return Complete(s, c.p);
     case kOpReturn: return RunReturn(s, c);
     case kOpSelect:
     case kOpClickMap:
@@ -567,7 +576,7 @@ void StoreInterpreterState() {
 void RestoreInterpreterState() {
     interp.CallDepth = Clamp(Sys(kSysCallDepth), 0, kMaxCallDepth);
     interp.BlockDepth = Clamp(Sys(kSysBlockDepth), 0, kMaxBlockDepth);
-    interp.SkipBlock = 0;
+    interp.SkipBlock = interp.IfPending = interp.ElseState = 0;
     script.ScriptSlots[0].position = Sys(kSysPosition);
     interp.CallBlockDepth[0] = 0;
     for (int i = 0; i < kMaxCallDepth; i++) {
@@ -578,7 +587,7 @@ void RestoreInterpreterState() {
 }
 
 void ResetInterpreter() {
-    interp.SkipBlock = 0;
+    interp.SkipBlock = interp.IfPending = interp.ElseState = 0;
     interp.BlockDepth = 0;
     interp.CallDepth = 0;
     for (int i = 0; i < kBlockEndSlots; i++)
