@@ -209,10 +209,7 @@ void CompileCommand(const std::string& line) {
     std::string text;
     for (size_t k = 1; k < line.size(); k++)
         if (line[k] != '\t') text += line[k];
-    size_t cut = SjisFind(text, ";;");
-    if (cut != std::string::npos) text.resize(cut);
-    cut = SjisFind(text, "//");
-    if (cut != std::string::npos) text.resize(cut);
+    CutComment(text);
     std::string upper = SjisUpper(text);
     for (const CommandInfo& c : kScriptCommands) {
         size_t len = std::char_traits<char>::length(c.keyword);

@@ -32,6 +32,9 @@ inline void CompileError(const std::string& message) {
 // Position of the first occurrence of needle in s that starts on a character boundary of the
 // Shift-JIS text (so a trail byte never matches), or npos.
 size_t SjisFind(const std::string& s, const std::string& needle, size_t from = 0);
+// Cuts the text at the first ";;" and at the first "//" found at or after `from`, together with
+// the blanks before the cut, so that a name written before a comment does not end in a blank.
+void CutComment(std::string& s, size_t from = 0);
 // Looks the text up in the string table ignoring letter case; appends it when absent.
 int StringIndex(const std::string& text);
 // Appends the text to the string table as a new entry.

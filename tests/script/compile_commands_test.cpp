@@ -104,6 +104,10 @@ TEST(CompileCommands, EveryTableRowEncodesItsOperands) {
         {"@WEB", {14, 0, 0}, {"@WEB"}, 1},
         {"@BGM 5", {14, 0, 0}, {"@BGM 5"}, 1}, // BG needs its blank
         {"@\tS\tTOP ;; why", {32}, {}, 0},     // tabs removed, comment cut
+        // The blanks before a comment go with it: no name ends in a blank.
+        {"@CALL sub ;; x", {27, 0, 0}, {"SUB"}, 0},
+        {"@BG bg_sky\t // x", {16, 1, 0, 0}, {"BG_SKY"}, 0},
+        {"@OBJECT MAP ;; x", {58, 2}, {}, 0},
     };
     for (const CommandCase& c : cases) {
         std::vector<uint8_t> code = CompileText(c.line);

@@ -62,6 +62,11 @@ TEST(CompileLines, SourceLinesGiveTheirRecords) {
               Rec(4, {4}), Tail(4)}),
          {"ab", "//x", "; y", "xy"},
          0},
+        {"the blanks before a comment go with it",
+         "ab ;;x\n:L1 \t// x\n",
+         Cat({Rec(0, {1, 0, 0}), Rec(1, {4}), Rec(1, {7, 0}), Tail(2)}),
+         {"ab"},
+         0},
         {"click wait, statement, blank line",
          "=rest\n!V1=2\n \t ",
          Cat({Rec(0, {5}), Rec(1, {6, 0, 1, 245, 235, 2, 255}), Rec(2, {3}), Tail(3)}),
@@ -113,7 +118,7 @@ TEST(CompileLines, SourceLinesGiveTheirRecords) {
 }
 
 TEST(CompileLines, LabelPositionIsTheRecordAfterTheLabel) {
-    CompileText("x\n:here\n:HERE");
+    CompileText("x\n:here ;; a comment\n:HERE");
     ASSERT_EQ(compiler.LabelTable, (std::vector<std::string>{"here"}));
     EXPECT_EQ(compiler.LabelPositions[0], 6 + 4 + 5); // text, page end, label record
 }
@@ -181,7 +186,7 @@ TEST(CompileLines, ChoiceBlocksListTheirCasesAndEnd) {
 }
 
 TEST(CompileLines, RuleFilesStoreDataLines) {
-    EXPECT_EQ(CompileText("#RULE_BG\nabc\t d//x\n;skip\n\nxy;;z\n@stop"), (std::vector<uint8_t>{0}));
+    EXPECT_EQ(CompileText("#RULE_BG\nabc\t d//x\n;skip\n\nxy ;;z\n@stop"), (std::vector<uint8_t>{0}));
     EXPECT_EQ(compiler.StringTable, (std::vector<std::string>{"ABC D", "XY", "@STOP"}));
     EXPECT_EQ(compiler.SourceLineCount, 6);
     CompileText("#RULE_ETC\na,1");
