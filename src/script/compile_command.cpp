@@ -81,6 +81,8 @@ void EncodeOperands(const CommandInfo& c, const std::string& operand, const std:
         // which the interpreter skips when the condition is false.
         size_t at = SjisFind(operand, "@");
         size_t bang = SjisFind(operand, "!");
+        while (bang != std::string::npos && operand.compare(bang, 2, "!=") == 0)
+            bang = SjisFind(operand, "!", bang + 2); // "!=" is the refused comparison, no statement
         if (at != std::string::npos) {
             ReopenRecord();
             CompileCommand(operand.substr(at));

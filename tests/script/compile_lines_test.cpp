@@ -151,6 +151,10 @@ TEST(CompileLines, OneLineIfGivesTwoRecords) {
     EXPECT_EQ(compiler.StringTable, (std::vector<std::string>{"X"}));
     EXPECT_EQ(CompileText("@if v1=1 !v2=3"),
               Cat({Rec(0, {29, 0, 1, 245, 235, 1, 255}), Rec(0, {6, 0, 2, 245, 235, 3, 255}), Tail(1)}));
+    // "!=" is no statement start: the condition keeps its comparison (refused, read as "<>").
+    EXPECT_EQ(CompileText("@IF V1!=2 !V3=1"),
+              Cat({Rec(0, {29, 0, 1, 246, 235, 2, 255}), Rec(0, {6, 0, 3, 245, 235, 1, 255}), Tail(1)}));
+    EXPECT_EQ(Errors(), 1);
     EXPECT_EQ(CompileText("@IF (V1=1) @IF V2=2 @STOP"),
               Cat({Rec(0, {29, 0, 1, 245, 235, 1, 255}), Rec(0, {29, 0, 2, 245, 235, 2, 255}), Rec(0, {32}),
                    Tail(1)}));
