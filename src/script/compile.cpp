@@ -220,6 +220,13 @@ void CompileLabel(const std::string& line) {
 }
 
 void CompileChoice(const std::string& line) {
+    if (!InChoiceBlock()) {
+        // Run into, a choice ends its case body by going to the block's end; outside a choice
+        // block there is none.
+        CompileError("a choice line \"<\" outside a choice block (SELECT, CLICKMAP, SWITCH)");
+        EmitByte(kOpNop);
+        return;
+    }
     std::string rest = line.substr(1);
     std::string condition, text;
     bool hasCondition = !rest.empty() && rest[0] == '(';

@@ -220,6 +220,11 @@ void CompileCommand(const std::string& line) {
         while (start < text.size() && text[start] == ' ')
             start++;
         std::string raw = text.substr(start);
+        if (c.op == kOpBreak && !InChoiceBlock()) {
+            CompileError("BREAK outside a choice block (SELECT, CLICKMAP, SWITCH)");
+            EmitByte(kOpNop);
+            return;
+        }
         EncodeOperands(c, SjisUpper(raw), raw);
         return;
     }

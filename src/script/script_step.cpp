@@ -223,6 +223,7 @@ int RunBlockClose(ScriptSlot& s, Cursor& c) {
         interp.BlockDepth--;
     }
     Sys(kSysBlockDepth) = interp.BlockDepth;
+    if (kind == kBlockChoice) interp.BlockEnd[interp.BlockDepth + 1] = -1; // left: no BREAK goes there
     if (kind == kBlockIf) interp.ElseState = 1; // a block that ran: an ELSE right after is skipped
     int p = c.p;
     if (kind == kBlockChoice || kind == kBlockIf) {
@@ -232,6 +233,21 @@ int RunBlockClose(ScriptSlot& s, Cursor& c) {
         if (c.bad) return Halt("block record runs past the code");
     }
     return Complete(s, p);
+}
+
+// BREAK, or a "<" record run into: leave the choice block of this depth at its "}". Without one
+// (code the compiler refuses, or a stale depth) the end would be whatever offset the table
+// holds, often 0, and the script would restart from its top for good: reported, stepped over.
+int RunBreak(ScriptSlot& s, Cursor& c, int op) {
+    const int end = interp.BlockEnd[interp.BlockDepth];
+    Cursor t{c.code, c.length, end + kRecordOp, false};
+    const bool choiceEnd = end > 0 && ReadU8(t) == kOpBlockClose && ReadU8(t) == kBlockChoice && !t.bad;
+    if (!choiceEnd) {
+        ReportScriptError(kScriptErrorRuntime, op == kOpBreak ? "BREAK outside a choice block"
+                                                              : "choice line outside a choice block");
+        return Complete(s, s.position + kRecordOp + c.code[s.position + kRecordLength]);
+    }
+    return Complete(s, end);
 }
 
 int RunJump(ScriptSlot& s, Cursor& c, int call) {
@@ -285,29 +301,27 @@ int RunReturn(ScriptSlot& s, Cursor& c) {
 bool JumpToScript(const std::string& target, int call) {
     std::string upper = SjisUpper(target);
     ScriptSlot& s = script.ScriptSlots[0];
+    if (call && interp.CallDepth >= kMaxCallDepth) {
+        ReportScriptError(kScriptErrorRuntime, "calls nested deeper than 10 levels");
+        return true;
+    }
+    const std::string caller = s.name;
+    const int returnPosition = s.position;
+    interp.SliceLoads++;
+    size_t colon = upper.find(':');
+    std::string name = colon == std::string::npos ? upper : upper.substr(0, colon);
+    // The call levels and the block depth change only once the script has opened: a failed jump
+    // goes on with the next record of the script that is still running, in its own blocks.
+    if (OpenScript(name, 0)) return true;
     if (call) {
-        if (interp.CallDepth >= kMaxCallDepth) {
-            ReportScriptError(kScriptErrorRuntime, "calls nested deeper than 10 levels");
-            return true;
-        }
-        interp.CallStack[interp.CallDepth].name = s.name;
-        interp.CallStack[interp.CallDepth].returnPosition = s.position;
+        interp.CallStack[interp.CallDepth].name = caller;
+        interp.CallStack[interp.CallDepth].returnPosition = returnPosition;
         interp.CallDepth++;
         interp.CallBlockDepth[interp.CallDepth] = interp.BlockDepth;
         Sys(kSysCallDepth) = interp.CallDepth;
     } else {
         interp.BlockDepth = 0;
         interp.CallDepth = 0;
-    }
-    interp.SliceLoads++;
-    size_t colon = upper.find(':');
-    std::string name = colon == std::string::npos ? upper : upper.substr(0, colon);
-    if (OpenScript(name, 0)) {
-        if (call) {
-            interp.CallDepth--;
-            Sys(kSysCallDepth) = interp.CallDepth;
-        }
-        return true;
     }
     if (colon != std::string::npos) {
         std::string label = upper.substr(colon + 1);
@@ -486,7 +500,7 @@ int StepScript(int slotIndex) {
     case kOpBlockOpen: return RunBlockOpen(s, c, ifBefore);
     case kOpBlockClose: return RunBlockClose(s, c);
     case kOpChoice:
-    case kOpBreak: return Complete(s, interp.BlockEnd[interp.BlockDepth]);
+    case kOpBreak: return RunBreak(s, c, op);
     case kOpNameNumber: return RunSpeaker(s, c, true);
     case kOpName: return RunSpeaker(s, c, false);
     case kOpJmp: return RunJump(s, c, 0);

@@ -95,7 +95,10 @@ TEST(CompileCommands, EveryTableRowEncodesItsOperands) {
         {"@OBJ_ANIM 4,1,2", {64, 4, 0x3D, 0xD7, 0x3E, 0xD7}, {}, 0},
         {"@ANIM a", {65, 0, 0}, {"A"}, 0},
         {"@MAINTENANCE 1", {66, 1}, {}, 0},
-        {"@BREAK", {67}, {}, 0},
+        {"@BREAK",
+         {0},
+         {},
+         1}, // refused outside a choice block (ChoiceBlocksListTheirCasesAndEnd has it inside)
         {"@MAKE_MASK 2", {68, 2}, {}, 0},
         {"@TW_SET", {69}, {}, 0},
         {"@WEB Example.com/A", {70, 0, 0}, {"Example.com/A"}, 0},
