@@ -47,6 +47,20 @@ size_t LastCharStart(const std::string& s) {
 }
 } // namespace
 
+void CutComment(std::string& s, size_t from) {
+    bool cut = false;
+    for (const char* mark : {";;", "//"}) {
+        size_t at = SjisFind(s, mark, from);
+        if (at != std::string::npos) {
+            s.resize(at);
+            cut = true;
+        }
+    }
+    if (!cut) return;
+    size_t keep = s.find_last_not_of(" \t");
+    s.resize(keep == std::string::npos || keep < from ? from : keep + 1);
+}
+
 // [SECTION] sources and definitions
 
 CompileSourceReader compileSourceReader = nullptr;
@@ -207,6 +221,13 @@ void CompileLabel(const std::string& line) {
 }
 
 void CompileChoice(const std::string& line) {
+    if (!InChoiceBlock()) {
+        // Run into, a choice ends its case body by going to the block's end; outside a choice
+        // block there is none.
+        CompileError("a choice line \"<\" outside a choice block (SELECT, CLICKMAP, SWITCH)");
+        EmitByte(kOpNop);
+        return;
+    }
     std::string rest = line.substr(1);
     std::string condition, text;
     bool hasCondition = !rest.empty() && rest[0] == '(';
@@ -322,10 +343,7 @@ void CompileCommandLine(const std::string& line, int i) {
 void CompileDataLine(const std::string& raw) {
     if (raw.empty() || raw[0] == ';') return;
     std::string s = RemoveTabs(SjisUpper(raw));
-    size_t cut = SjisFind(s, ";;");
-    if (cut != std::string::npos) s.resize(cut);
-    cut = SjisFind(s, "//");
-    if (cut != std::string::npos) s.resize(cut);
+    CutComment(s);
     NewString(s);
 }
 
@@ -375,10 +393,7 @@ void CompileLine(int i) {
         if (compiler.LengthSlot < compiler.CodeLength) compiler.CodeBuffer[compiler.LengthSlot] = 1;
         return;
     }
-    size_t cut = SjisFind(line, ";;", 1);
-    if (cut != std::string::npos) line.resize(cut);
-    cut = SjisFind(line, "//", 1);
-    if (cut != std::string::npos) line.resize(cut);
+    CutComment(line, 1); // a comment starts anywhere but at the very start of the line
     if (StartsWith(line, kBullet)) line.replace(0, kBullet.size(), "<");
 
     switch (line[0]) {
