@@ -3,10 +3,13 @@
 #include "screens/screens_cmd.h"
 
 #include "screens/save.h"
+#include "script/script.h"
 
-// GAMECLR: the cleared game is on disk at once (system data only), so a crash or a closed
-// window after the ending cannot lose it.
+// GAMECLR: the persistent flag E999 marks the game as cleared (for every saved game alike), and
+// it is on disk at once (system data only), so a crash or a closed window after the ending
+// cannot lose it.
 CommandResult CmdGameClear(CommandRecord&) {
+    WriteVariable(kVarBaseE + 999, 1);
     SaveGame(0);
     return kCmdComplete;
 }
