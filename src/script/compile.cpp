@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/plat_file.h"
 #include "resources/sub.h"
 #include "script/commands.h"
 #include "script/compile_internal.h"
@@ -565,9 +566,9 @@ bool BuildScript(const std::string& name, int mode) {
         return false;
     }
     std::vector<uint8_t> image = CompiledImage();
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    if (!out) {
+    // Written whole or not at all: a failed write keeps the previous image with its old time, so
+    // the next run compiles the script again instead of taking a fragment as up to date.
+    if (!PlatHostWriteAtomic(target, image.data(), image.size())) {
         compiler.CurrentLine = -1;
         CompileError("cannot write " + target);
         return false;
