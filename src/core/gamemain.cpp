@@ -8,6 +8,7 @@
 #include "graphics/makescr.h"
 #include "graphics/mmx.h"
 #include "platform/plat_display.h"
+#include "screens/log.h"
 #include "sound/sound.h"
 #include "script/script.h"
 #include "script/script_step.h"
@@ -75,9 +76,7 @@ void RunFrame() {
         }
         global.PreviousSystemScreen = global.SystemScreen;
         switch (global.SystemScreen) {
-        case 2:
-            // Seam: the backlog's per-frame step.
-            break;
+        case 2: BacklogHeld(); break;
         case 0:
         case 7:
             if (global.GameMode == 1) StoryStep();
@@ -91,8 +90,8 @@ void RunFrame() {
 void ReturnToStory() {
     switch (global.SystemScreen) {
     case 1: global.SystemScreen = 0; break;
-    case 2: // Seam: close the backlog.
-    case 3: // Seam: close the page-back view.
+    case 2: CloseBacklog(); break;
+    case 3: ClosePageBack(); break;
     case 4: // Seam: close the settings screen.
     case 5: // Seam: close the save/load screen.
     default: break;
