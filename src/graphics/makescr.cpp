@@ -127,8 +127,8 @@ void DrawScene(int dx, int dy) {
     for (int i = 0; i < std::clamp(graph.BackgroundPartCount, 0, kBackgroundPartCount); i++) {
         int slot = graph.BackgroundParts[i];
         if (slot < 0 || slot >= kBackgroundPartSlotCount) continue;
-        const UploadSlot& s = graph.BackgroundPartSlots.slots[slot];
-        GpuImageDraw(ox + s.x, oy + s.y, s.drawable, 1);
+        GpuImageDraw(ox + graph.BackgroundPartX[i], oy + graph.BackgroundPartY[i],
+                     graph.BackgroundPartSlots.slots[slot].drawable, 1);
     }
     DrawObjects(1);
     for (int j = 0; j < graph.SpriteCount && j < kSpritePositionCount; j++) {
@@ -143,7 +143,7 @@ void DrawScene(int dx, int dy) {
             int slot = sp.entries[e];
             if (slot < 0 || slot >= kSpritePartSlotCount) continue;
             const UploadSlot& s = graph.SpritePartSlots.slots[slot];
-            const int x = ox + sp.x + s.x, y = oy + sp.y + s.y;
+            const int x = ox + sp.x + sp.partX[e], y = oy + sp.y + sp.partY[e];
             if (!GpuImageDraw(x, y, s.drawable, 1) && !s.name.empty()) DrawRetry(slot, x, y);
         }
     }
@@ -233,8 +233,8 @@ int ComposeSnapshot() {
     for (int i = 0; i < std::clamp(graph.BackgroundPartCount, 0, kBackgroundPartCount); i++) {
         int slot = graph.BackgroundParts[i];
         if (slot < 0 || slot >= kBackgroundPartSlotCount) continue;
-        const UploadSlot& s = graph.BackgroundPartSlots.slots[slot];
-        BlendOnto(image, s.x, s.y, s.source);
+        BlendOnto(image, graph.BackgroundPartX[i], graph.BackgroundPartY[i],
+                  graph.BackgroundPartSlots.slots[slot].source);
     }
     if (!graph.OverlayName.empty()) {
         int colour = OverlayColourImage(graph.OverlayName);
@@ -253,8 +253,8 @@ int ComposeSnapshot() {
         for (int e = 1; e < std::min(sp.entryCount, kSpriteEntryCount); e++) {
             int slot = sp.entries[e];
             if (slot < 0 || slot >= kSpritePartSlotCount) continue;
-            const UploadSlot& s = graph.SpritePartSlots.slots[slot];
-            BlendOnto(image, sp.x + s.x, sp.y + s.y, s.source);
+            BlendOnto(image, sp.x + sp.partX[e], sp.y + sp.partY[e],
+                      graph.SpritePartSlots.slots[slot].source);
         }
     }
     if (composeHooks.SnapshotWindow) composeHooks.SnapshotWindow(image);
