@@ -326,6 +326,7 @@ void CompileDataLine(const std::string& raw) {
     cut = SjisFind(s, "//");
     if (cut != std::string::npos) s.resize(cut);
     NewString(s);
+    compiler.DataLines.push_back(compiler.CurrentLine);
 }
 
 void CompileLine(int i) {
@@ -426,6 +427,7 @@ bool CompileScriptText(const std::string& name, const std::string& text) {
     compiler.StringTable.clear();
     compiler.StringLookup.clear();
     compiler.LabelTable.clear();
+    compiler.DataLines.clear();
     compiler.Lines = SplitLines(text);
     bool failed = false;
     for (size_t i = 0; i < compiler.Lines.size(); i++) {
