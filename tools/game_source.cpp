@@ -23,19 +23,37 @@ std::string Lower(std::string s) {
 } // namespace
 
 std::map<std::string, fs::path> GameSourceFiles(const fs::path& src, const fs::path& gen, const char* folder,
-                                                const std::vector<std::string>& exts) {
+                                                const std::vector<std::string>& exts,
+                                                std::vector<std::string>* problems) {
     std::map<std::string, fs::path> files;
+    auto problem = [&](const std::string& p) {
+        if (problems) problems->push_back(p);
+    };
     for (const fs::path& root : {gen, src}) {
-        std::error_code ec;
         if (root.empty()) continue;
+        std::error_code ec;
         fs::path dir = root / folder;
-        if (!fs::is_directory(dir, ec)) continue;
-        for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-            if (!e.is_regular_file()) continue;
-            std::string ext = Lower(e.path().extension().string());
-            if (!exts.empty() && std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
-            files[e.path().filename().string()] = e.path();
+        fs::file_status st = fs::status(dir, ec);
+        if (st.type() == fs::file_type::not_found) continue;
+        if (ec || !fs::is_directory(st)) {
+            problem(dir.string() + ": cannot read the folder" + (ec ? ": " + ec.message() : ""));
+            continue;
         }
+        fs::directory_iterator it(dir, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            const fs::path& path = it->path();
+            std::error_code kind;
+            bool regular = it->is_regular_file(kind);
+            if (kind) {
+                problem(path.string() + ": cannot read: " + kind.message());
+                continue;
+            }
+            if (!regular) continue;
+            std::string ext = Lower(path.extension().string());
+            if (!exts.empty() && std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
+            files[path.filename().string()] = path;
+        }
+        if (ec) problem(dir.string() + ": cannot read the folder: " + ec.message());
     }
     return files;
 }

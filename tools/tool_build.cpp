@@ -58,10 +58,14 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// Files of one source folder (SRC_DIR's and the generated one's), by file name.
-std::map<std::string, fs::path> Sources(const Build& b, const char* folder,
-                                        const std::vector<std::string>& exts) {
-    return GameSourceFiles(b.src, b.gen, folder, exts);
+// Files of one source folder (SRC_DIR's and the generated one's), by file name; a folder or an
+// entry that cannot be read is a failure naming it.
+std::map<std::string, fs::path> Sources(Build& b, const char* folder, const std::vector<std::string>& exts) {
+    std::vector<std::string> problems;
+    std::map<std::string, fs::path> files = GameSourceFiles(b.src, b.gen, folder, exts, &problems);
+    for (const std::string& p : problems)
+        b.failures += ToolError(p);
+    return files;
 }
 
 // True when target is missing or older than any input.
@@ -74,16 +78,34 @@ bool OutOfDate(const fs::path& target, const std::vector<fs::path>& inputs) {
     return false;
 }
 
-// The input list of an output, remembered in the cache: a file added or removed remakes it.
-bool ListChanged(const Build& b, const std::string& name, const std::vector<fs::path>& inputs) {
+// The input list of an output, remembered in the cache: a file added or removed remakes it. The
+// list is remembered only once the output is written (RememberList), so a failed write is
+// redone by the next run even when its inputs did not change again.
+std::string InputList(const std::vector<fs::path>& inputs) {
     std::string list;
     for (const fs::path& p : inputs)
         list += p.string() + "\n";
+    return list;
+}
+bool ListChanged(const Build& b, const std::string& name, const std::vector<fs::path>& inputs) {
     std::vector<unsigned char> old;
     fs::path file = b.cache / (name + ".list");
-    bool same = ToolReadFile(file.string(), old) && std::string(old.begin(), old.end()) == list;
-    if (!same) ToolWriteFile(file.string(), list.data(), list.size());
-    return !same;
+    return !ToolReadFile(file.string(), old) || std::string(old.begin(), old.end()) != InputList(inputs);
+}
+void RememberList(Build& b, const std::string& name, const std::vector<fs::path>& inputs) {
+    std::string list = InputList(inputs);
+    fs::path file = b.cache / (name + ".list");
+    if (!ToolWriteFile(file.string(), list.data(), list.size()))
+        b.failures += ToolError("cannot write " + file.string());
+}
+
+// Creates a cache folder; false (with the failure counted) when it cannot be made.
+bool MakeFolder(Build& b, const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!ec) return true;
+    b.failures += ToolError("cannot create " + dir.string() + ": " + ec.message());
+    return false;
 }
 
 bool RunGenerator(Build& b, const std::string& program) {
@@ -95,8 +117,9 @@ bool RunGenerator(Build& b, const std::string& program) {
 
 void BuildConfig(Build& b) {
     fs::path ini = b.src / "config.ini";
-    if (!fs::exists(ini)) ini = b.gen / "config.ini";
-    if (!fs::exists(ini)) {
+    std::error_code ec;
+    if (!fs::exists(ini, ec)) ini = b.gen / "config.ini";
+    if (!fs::exists(ini, ec)) {
         b.failures += ToolError((b.src / "config.ini").string() + " is missing");
         return;
     }
@@ -192,7 +215,8 @@ void BuildScripts(Build& b) {
     }
     if (compileErrors) {
         b.failures += compileErrors;
-        fs::remove(b.cache / "scripts.list"); // try again next time
+        std::error_code ec;
+        fs::remove(b.cache / "scripts.list", ec); // try again next time
         return;
     }
     std::vector<uint8_t> bytes;
@@ -201,31 +225,51 @@ void BuildScripts(Build& b) {
         b.failures += ToolError("cannot write " + target.string());
         return;
     }
+    RememberList(b, "scripts", inputs);
     b.remade++;
 }
 
 // Packs the cached encoded files into the archive under their entry names (names[i] holds
 // encoded[i]); a file that cannot be read or an archive that cannot be written counts a failure.
-void WriteCachedArchive(Build& b, ArchiveKind kind, const std::vector<std::string>& names,
+// True when the archive was written.
+bool WriteCachedArchive(Build& b, ArchiveKind kind, const std::vector<std::string>& names,
                         const std::vector<fs::path>& encoded, const fs::path& target) {
     std::vector<ArchiveWriteEntry> entries;
     for (size_t i = 0; i < names.size(); i++) {
         ArchiveWriteEntry e{names[i], {}, -1};
         if (!ToolReadFile(encoded[i].string(), e.data)) {
             b.failures += ToolError("cannot read " + encoded[i].string());
-            return;
+            return false;
         }
         entries.push_back(std::move(e));
     }
     std::vector<uint8_t> bytes;
-    if (!ArchiveWrite(kind, entries, bytes) || !ToolWriteFile(target.string(), bytes.data(), bytes.size()))
+    if (!ArchiveWrite(kind, entries, bytes) || !ToolWriteFile(target.string(), bytes.data(), bytes.size())) {
         b.failures += ToolError("cannot write " + target.string());
+        return false;
+    }
+    return true;
+}
+
+// Copies a file as it is, through the atomic writer. False (with the failure counted) when the
+// source cannot be read or the target written.
+bool CopyWhole(Build& b, const fs::path& source, const fs::path& target) {
+    std::vector<unsigned char> bytes;
+    if (!ToolReadFile(source.string(), bytes)) {
+        b.failures += ToolError("cannot read " + source.string());
+        return false;
+    }
+    if (!ToolWriteFile(target.string(), bytes.data(), bytes.size())) {
+        b.failures += ToolError("cannot write " + target.string());
+        return false;
+    }
+    return true;
 }
 
 void BuildImages(Build& b) {
     std::map<std::string, fs::path> files = Sources(b, "images", {".png"});
     if (files.empty()) return;
-    fs::create_directories(b.cache / "images");
+    if (!MakeFolder(b, b.cache / "images")) return;
     std::vector<fs::path> inputs, encoded;
     std::vector<std::string> names;
     bool any = false;
@@ -262,7 +306,7 @@ void BuildImages(Build& b) {
         b.upToDate++;
         return;
     }
-    WriteCachedArchive(b, kArchiveKindGraphic, names, encoded, target);
+    if (WriteCachedArchive(b, kArchiveKindGraphic, names, encoded, target)) RememberList(b, "images", inputs);
 }
 
 // The remembered build product of one source: remade when the source (or its loop file) is newer.
@@ -276,7 +320,7 @@ bool ClipAsOgg(Build& b, const fs::path& path, const char* kind, fs::path& ogg) 
         ogg = path;
         return true;
     }
-    fs::create_directories(b.cache / kind);
+    if (!MakeFolder(b, b.cache / kind)) return false;
     ogg = b.cache / kind / (path.stem().string() + ".ogg");
     if (CachedProduct(b, ogg, {path})) return true;
     PcmAudio audio;
@@ -294,7 +338,7 @@ bool ClipAsOgg(Build& b, const fs::path& path, const char* kind, fs::path& ogg) 
 void BuildMusic(Build& b) {
     std::map<std::string, fs::path> files = Sources(b, "music", {".wav", ".ogg"});
     if (files.empty()) return;
-    fs::create_directories(b.cache / "music");
+    if (!MakeFolder(b, b.cache / "music")) return;
     std::vector<fs::path> inputs, encoded;
     std::vector<std::string> names;
     bool any = false;
@@ -311,7 +355,8 @@ void BuildMusic(Build& b) {
         fs::path loop = path;
         loop.replace_extension(".loop");
         std::vector<fs::path> deps = {path};
-        if (fs::exists(loop)) deps.push_back(loop);
+        std::error_code ec;
+        if (fs::exists(loop, ec)) deps.push_back(loop);
         if (b.oggMusic) {
             char ogg[16];
             std::snprintf(ogg, sizeof ogg, "BGM%02ld.OGG", n);
@@ -319,12 +364,7 @@ void BuildMusic(Build& b) {
             if (!ClipAsOgg(b, path, "music", source)) continue;
             fs::path target = b.out / ogg;
             if (CachedProduct(b, target, {source})) continue;
-            std::error_code ec;
-            fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-            if (ec)
-                b.failures += ToolError("cannot write " + target.string());
-            else
-                b.remade++;
+            if (CopyWhole(b, source, target)) b.remade++;
             continue;
         }
         fs::path entry = b.cache / "music" / (std::string(name) + ".wady");
@@ -368,7 +408,7 @@ void BuildMusic(Build& b) {
         b.upToDate++;
         return;
     }
-    WriteCachedArchive(b, kArchiveKindMusic, names, encoded, target);
+    if (WriteCachedArchive(b, kArchiveKindMusic, names, encoded, target)) RememberList(b, "music", inputs);
 }
 
 // Voice clips and sound effects: SRC/voice/* → kv_cv.kve, SRC/se/* → kv_se.kve, platform-format
@@ -411,6 +451,7 @@ void BuildClips(Build& b, const char* folder, const char* archive) {
         b.failures += ToolError("cannot write " + target.string() + (error.empty() ? "" : ": " + error));
         return;
     }
+    RememberList(b, folder, oggs);
     b.remade++;
 }
 
@@ -418,12 +459,7 @@ void CopyFiles(Build& b) {
     for (auto& [file, path] : Sources(b, "files", {})) {
         fs::path target = b.out / file;
         if (!b.force && !OutOfDate(target, {path})) continue;
-        std::error_code ec;
-        fs::copy_file(path, target, fs::copy_options::overwrite_existing, ec);
-        if (ec)
-            b.failures += ToolError("cannot copy " + path.string() + ": " + ec.message());
-        else
-            b.remade++;
+        if (CopyWhole(b, path, target)) b.remade++;
     }
 }
 
@@ -471,8 +507,8 @@ int Main(const std::vector<std::string>& args) {
     if (dirs.size() != 2) return ToolUsage(kUsage);
     b.src = dirs[0];
     b.out = dirs[1];
-    if (!fs::is_directory(b.src)) return ToolError(dirs[0] + " is not a folder");
     std::error_code ec;
+    if (!fs::is_directory(b.src, ec)) return ToolError(dirs[0] + " is not a folder");
     b.gen = b.out / ".gen";
     b.cache = b.out / ".build";
     fs::create_directories(b.gen, ec);

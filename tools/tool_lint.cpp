@@ -93,11 +93,20 @@ void ReportConfig(const std::string& key, const std::string& message) {
 
 // [SECTION] the game's files
 
+// A source folder of both trees, as build reads it; what cannot be read is an error.
+std::map<std::string, fs::path> Files(const char* folder, const std::vector<std::string>& exts) {
+    std::vector<std::string> problems;
+    std::map<std::string, fs::path> files = GameSourceFiles(lint.src, lint.gen, folder, exts, &problems);
+    for (const std::string& p : problems)
+        Report(p.substr(0, p.find(": ")), 0, true, p.substr(p.find(": ") + 2));
+    return files;
+}
+
 // The in-memory directory of the pictures build would pack, so that lookups go through the
 // engine's FindEntry exactly as a run's would.
 void CollectFiles() {
     ArchiveVolume& v = file.GraphicArchive.volumes[0];
-    for (auto& [f, path] : GameSourceFiles(lint.src, lint.gen, "images", {".png"})) {
+    for (auto& [f, path] : Files("images", {".png"})) {
         std::string name;
         if (!SourceEntryName(path, name)) {
             Report(path.string(), 0, true, "the picture's name has no Shift-JIS form");
@@ -110,11 +119,11 @@ void CollectFiles() {
     }
     v.count = (int)v.names.size();
     for (auto [folder, list] : {std::pair{"voice", &lint.voices}, std::pair{"se", &lint.effects}})
-        for (auto& [f, path] : GameSourceFiles(lint.src, lint.gen, folder, {".wav", ".ogg"})) {
+        for (auto& [f, path] : Files(folder, {".wav", ".ogg"})) {
             std::string sjis;
             if (Utf8ToSjis(path.stem().string() + ".ogg", sjis)) list->push_back(sjis);
         }
-    for (auto& [f, path] : GameSourceFiles(lint.src, lint.gen, "music", {".wav", ".ogg"})) {
+    for (auto& [f, path] : Files("music", {".wav", ".ogg"})) {
         std::string stem = path.stem().string();
         char* end = nullptr;
         long n = std::strtol(stem.c_str(), &end, 10);
@@ -270,7 +279,7 @@ void OnCompileError(int kind, const std::string& script, int line, const std::st
 
 void CompileSources() {
     std::vector<std::string> names, paths;
-    for (auto& [f, path] : GameSourceFiles(lint.src, lint.gen, "scripts", {".s"})) {
+    for (auto& [f, path] : Files("scripts", {".s"})) {
         std::string name;
         if (!SourceEntryName(path, name)) {
             Report(path.string(), 0, true, "the script's name has no Shift-JIS form");
