@@ -13,11 +13,13 @@
 #include <vector>
 
 // Files of one source folder of both trees, by file name; exts (lower-case, with the dot)
-// filters by extension, empty takes every regular file.
-std::map<std::string, std::filesystem::path> GameSourceFiles(const std::filesystem::path& src,
-                                                             const std::filesystem::path& gen,
-                                                             const char* folder,
-                                                             const std::vector<std::string>& exts);
+// filters by extension, empty takes every regular file. A missing folder holds nothing; a folder
+// that is there but cannot be read, and an entry whose kind cannot be told (a link into a loop, a
+// dangling link), add a message naming it to *problems (a game must not ship without the voices
+// of a folder the build could not read); the rest is still listed.
+std::map<std::string, std::filesystem::path>
+GameSourceFiles(const std::filesystem::path& src, const std::filesystem::path& gen, const char* folder,
+                const std::vector<std::string>& exts, std::vector<std::string>* problems = nullptr);
 
 // The generator of the tree: the program given, else SRC_DIR/generate when it is executable,
 // else "" (none).
