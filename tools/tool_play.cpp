@@ -15,6 +15,7 @@
 #include "platform/plat_registry.h"
 #include "platform/plat_sjis.h"
 #include "platform/plat_sound.h"
+#include "screens/log.h"
 #include "screens/system.h"
 #include "script/script.h"
 #include "sound/sound.h"
@@ -93,7 +94,9 @@ void PrintState() {
     for (size_t i = 0; i < player.watches.size(); i++)
         o << (i ? "," : "") << "\"" << player.watches[i].label
           << "\":" << ReadVariable(player.watches[i].index);
-    o << "}}\n";
+    o << "}";
+    o << ",\"Backlog\":" << backlog.Texts.size();
+    o << "}\n";
     std::fputs(o.str().c_str(), stdout);
     std::fflush(stdout);
 }

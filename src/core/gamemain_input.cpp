@@ -100,11 +100,13 @@ bool ReadOrSkipAll() {
     return script.SystemVars[kSysLineRead] != 0 || Setting(kSettingSkipMode) == 2;
 }
 
+bool Click(int pressed, bool fromKey);
+
 const KeyRow kKeyRows[] = {
-    {kKeyEscape, kAlways, [] { return ButtonDown(kButtonRight), true; }},
+    {kKeyEscape, kAlways, [] { return Click(kButtonRight, true), true; }},
     {kKeyBackspace, kInPlay, [] { return QuickButtonAction(3), true; }},
     {kKeyR, kInPlay, [] { return QuickButtonAction(10), true; }},
-    {kKeyEnter, kAlways, [] { return ButtonDown(kButtonLeft), true; }},
+    {kKeyEnter, kAlways, [] { return Click(kButtonLeft, true), true; }},
     {kKeyControlLeft, kSkipAllowed, [] { return global.SkipHeld = 1, true; }},
     {kKeyControlRight, kSkipAllowed, [] { return global.SkipHeld = 1, true; }},
     {kKeyA, kInPlay, [] { return QuickButtonAction(4), true; }},
@@ -197,11 +199,14 @@ bool ProcessInput() {
     input.KeyStateIndex ^= 1;
     uint8_t* now = input.KeyStates[input.KeyStateIndex];
     PlatKeyboardState(now);
+    // Every change of the frame is handled, even after one has taken the frame: a Control release
+    // that stopped at an earlier key press would leave skip on.
+    bool consumed = false;
     for (int code = 0; code < 256; code++) {
         if (now[code] == before[code]) continue;
-        if (now[code] ? KeyDown(code) : KeyUp(code)) return true;
+        if (now[code] ? KeyDown(code) : KeyUp(code)) consumed = true;
     }
-    return false;
+    return consumed;
 }
 
 bool KeyDown(int key) {
@@ -218,10 +223,20 @@ bool KeyUp(int key) {
 }
 
 bool ButtonDown(int pressed) {
+    return Click(pressed, false);
+}
+
+namespace {
+
+// A press of the left or right button, from the mouse or from Enter / Escape. A key acts wherever
+// the pointer is; a mouse click off the game picture (beside it, over the menu bar) is not the
+// game's. The middle button has no handler anywhere, so it takes nothing, not even the voice.
+bool Click(int pressed, bool fromKey) {
+    if (!(pressed & (kButtonLeft | kButtonRight))) return false;
     if (global.GameMode >= 1 && global.GameMode <= 5 && input.Calls.PanelClick &&
         input.Calls.PanelClick(pressed))
         return true;
-    if (input.MouseY < 0) return false; // over the menu bar
+    if (!fromKey && input.MouseY < 0) return false; // over the menu bar
     if (global.DialogKind != 0) {
         Call(input.Calls.DialogClick, pressed);
         return true;
@@ -233,6 +248,7 @@ bool ButtonDown(int pressed) {
     }
     if (global.WaitMs != 0) global.WaitMs = 0;
     StopVoiceUnlessKept();
+    const bool left = (pressed & kButtonLeft) != 0; // only the left button presses buttons and choices
     switch (global.SystemScreen) {
     case 0: break;
     case 1: return RestoreWindow();
@@ -245,7 +261,7 @@ bool ButtonDown(int pressed) {
     }
     switch (global.GameMode) {
     case 1:
-        if (OutsidePicture()) return false;
+        if (!fromKey && OutsidePicture()) return false;
         if (global.SkipHeld) {
             global.SkipHeld = 0;
             win.SkipArmed = 0;
@@ -257,19 +273,23 @@ bool ButtonDown(int pressed) {
             RefreshQuickButtons();
             return true;
         }
-        if (QuickButtonClick()) return true;
+        if (left && QuickButtonClick()) return true;
         break;
     case 2:
-        if (!QuickButtonClick()) PickChoice();
+        if (left && !QuickButtonClick()) PickChoice();
         return true;
-    case 3: PickChoice(); return true;
+    case 3:
+        if (left) PickChoice();
+        return true;
     case 4: Call(input.Calls.TitleClick, pressed); return true;
     case 5: Call(input.Calls.GalleryClick, pressed); return true;
     default: break;
     }
-    if (!(pressed & kButtonLeft)) return false;
+    if (!left) return false;
     return AdvanceText(true);
 }
+
+} // namespace
 
 bool ButtonUp(int released) {
     if (global.SystemScreen == 2) {
@@ -315,7 +335,8 @@ bool WheelTurned() {
     case 1: return false;
     case 2: Call(input.Calls.BacklogWheel, input.WheelDelta); return true;
     case 3: Call(input.Calls.PageBackWheel, input.WheelDelta); return true;
-    default: break;
+    case 0: break;
+    default: return false; // a system screen without a wheel of its own keeps it from the story
     }
     switch (global.GameMode) {
     case 1:

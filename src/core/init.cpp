@@ -11,6 +11,8 @@
 #include "platform/plat_font.h"
 #include "platform/plat_registry.h"
 #include "platform/plat_services.h"
+#include "platform/plat_sjis.h"
+#include "screens/config.h"
 #include "script/script.h"
 #include "text/text.h"
 
@@ -131,11 +133,6 @@ void DecodeLayout(const SettingsBytes& f, int off, LayoutSet& l) {
 // The fixed picture sizes of size codes 0..3.
 const int kSizeCodeWidth[4] = {640, 800, 1024, 1280};
 const int kSizeCodeHeight[4] = {480, 600, 768, 720};
-
-constexpr int kSettingsBase = 55;         // user setting i is the global integer G(55 + i)
-constexpr int kSettingWindowOpacity = 12; // message window opacity 0..255
-constexpr int kSettingMessageSpeed = 14;  // message and auto-advance speed 0..255
-constexpr int kDefaultMessageSpeed = 127;
 
 const char kVostraneKey[] = "Software\\Vostrane";
 const char kVostraneSection[] = "TELQ";
@@ -291,10 +288,35 @@ bool LoadSettings() {
     return false;
 }
 
+namespace {
+
+// The save folder: "save" in the game folder, or, when that cannot be made or written (a game
+// installed read-only), akari/<game folder's name>/save in the user's data folder.
+bool ChooseSaveDir() {
+    settings.SaveDir = settings.WorkDir + "\\save";
+    if ((PlatDirExists("save") || PlatDirCreate("save")) && PlatDirWritable("save")) return true;
+    std::string game = settings.WorkDir;
+    size_t slash = game.find_last_of("/\\");
+    if (slash != std::string::npos) game = game.substr(slash + 1);
+    if (game.empty() || game == "." || game == "..") game = "game";
+    std::string dir = PlatUserDataDir();
+    bool ok = true;
+    for (const std::string& part : {std::string("akari"), game, std::string("save")}) {
+        dir += "/" + part;
+        ok = ok && (PlatDirExists(dir) || PlatDirCreate(dir));
+    }
+    ok = ok && PlatDirWritable(dir);
+    std::fprintf(stderr, "akari: the game folder's save folder cannot be written; saves go to %s%s\n",
+                 SjisToUtf8(dir).c_str(), ok ? "" : " (which cannot be written either)");
+    settings.SaveDir = dir;
+    return ok;
+}
+
+} // namespace
+
 bool SetUpPaths() {
     settings.WorkDir = PlatCurrentDirGet();
-    settings.SaveDir = settings.WorkDir + "\\save";
-    bool ok = PlatDirExists("save") || PlatDirCreate("save");
+    bool ok = ChooseSaveDir();
     settings.MediaPath =
         PlatRegistryRead("Software\\" + settings.RegistryKey, settings.RegistrySection, "CDDir", "");
     if (!settings.MediaPath.empty() && !PlatMediaPathUsable(settings.MediaPath)) settings.MediaPath.clear();
@@ -335,6 +357,6 @@ void ResetVariables() {
     SpritePositionTableCompute();
     // The user settings live in the global integers G55..G99: a new game starts with the
     // game's window opacity and the middle message (and auto-advance) speed.
-    script.GlobalInts[kSettingsBase + kSettingWindowOpacity] = settings.WindowOpacityDefault;
-    script.GlobalInts[kSettingsBase + kSettingMessageSpeed] = kDefaultMessageSpeed;
+    Setting(kSettingWindowOpacity) = settings.WindowOpacityDefault;
+    Setting(kSettingMessageSpeed) = kDefaultMessageSpeed;
 }

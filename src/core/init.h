@@ -34,6 +34,21 @@ constexpr int kDialogOffsetCount = 6;       // yes/no dialog (4), choice caption
 constexpr int kMaxGameSide = 8192;          // a game size above this (or 0) refuses the file
 constexpr int kSaveLayoutCaptionBonus = 24; // added to the seventh save-layout value on reading
 
+// Indexes of SaveLayout1 (the save/load screen's slots and page tabs).
+constexpr int kSaveSlotWidth = 0, kSaveSlotHeight = 1; // caption box size
+constexpr int kSaveSlotX = 2, kSaveSlotY = 3;          // slot 1 of the page
+constexpr int kSaveColumnStep = 4, kSaveRowStep = 5;   // two columns, five rows
+constexpr int kSaveCaptionX = 6;                       // caption margin, kSaveLayoutCaptionBonus added
+constexpr int kSaveCaptionTop = 7;                     // first caption line; lines 25 pixels apart
+constexpr int kSaveTabWidth = 8, kSaveTabHeight = 9;
+constexpr int kSaveTabX = 10, kSaveTabY = 11;         // page tab 0
+constexpr int kSaveTabStepX = 12, kSaveTabStepY = 13; // tab p at tab + p x step
+// Indexes of SaveLayout2 (thumbnail, back button, delete switch).
+constexpr int kSaveThumbWidth = 0, kSaveThumbHeight = 1; // also the thumbnail size in every slot file
+constexpr int kSaveThumbX = 2, kSaveThumbY = 3;
+constexpr int kSaveBackRect = 4;   // 4..7: x1, y1, x2, y2
+constexpr int kSaveDeleteRect = 8; // 8..11: x1, y1, x2, y2
+
 // Byte offsets of the fields the engine reads.
 constexpr int kCfgConfigName = 0;             // str[64]
 constexpr int kCfgWindowTitle = 64;           // str[64]
@@ -210,8 +225,10 @@ bool DecodeSettings(const uint8_t* data, size_t size);
 bool LoadSettings();
 
 // Start-up step 7.2: WorkDir, SaveDir (creating the "save" folder), MediaPath from the registry
-// (empty unless it lies on readable optical media), TempDir. False when the save folder cannot
-// be created (start-up goes on; saving then fails quietly).
+// (empty unless it lies on readable optical media), TempDir. When the game folder's "save"
+// cannot be created or written, SaveDir is akari/<game folder name>/save in the user's data
+// folder (PlatUserDataDir), said once on standard error. False when no save folder can be
+// written (start-up goes on; each failed save is reported).
 bool SetUpPaths();
 
 // Start-up step 7.12: FontFace from the face code (and "メイリオ" when preferred and installed,

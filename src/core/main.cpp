@@ -18,6 +18,8 @@
 #include "platform/plat_services.h"
 #include "platform/plat_sjis.h"
 #include "resources/file.h"
+#include "screens/log.h"
+#include "screens/save.h"
 #include "screens/system.h"
 #include "script/script.h"
 #include "script/script_step.h"
@@ -47,6 +49,7 @@ const char kMsgNoStart[] = "\x8b\x4e\x93\xae\x82\xc9\x95\x4b\x97\x76\x82\xc8\x83
                            "\x82\xaa\x82\xdd\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
 
 bool platformStarted; // PlatInit ran: the shutdown closes the platform
+bool engineStarted;   // start-up ran to its end: the shutdown writes the system data
 
 // After a lost graphics device: every drawable image comes back from its CPU-side copy.
 void RestoreHook() {
@@ -68,8 +71,8 @@ void InitEngine() {
     }
     platformStarted = true;
     SetUpPaths(); // also the temporary folder (a failed save folder only makes saving fail)
-    // Seam: load the system data; a stored display mode other than the default is cleared and
-    // switched to here.
+    LoadGame(0);  // the system data, before the sound reads its settings
+    // Seam: a stored display mode other than the default is cleared and switched to here.
     int64_t video = PlatVideoMemory();
     if (video >= 0 && video < kMinVideoMemory) return StopStartup(kMsgVideoMemory);
     SoundInit();
@@ -78,7 +81,8 @@ void InitEngine() {
     ResetInterpreter();
     interp.Calls.TickMs = PlatTickMs; // the clock of the interpreter's 10 ms time slice
     TextInit();
-    GraphInit(); // every image, sprite and upload slot to none
+    BacklogInit(); // the page hand-over, before the window's first page ends
+    GraphInit();   // every image, sprite and upload slot to none
     InitMessageWindow();
     ChooseFont();
     LoadGlyphCache(); // no table leaves the text invisible; start-up goes on
@@ -93,6 +97,8 @@ void InitEngine() {
     if (!OpenScript("_sprset", 1)) graph.SpriteSetNames = script.ScriptSlots[1].strings;
     graph.BackgroundSetNames.clear();
     if (!OpenScript("_bgset", 1)) graph.BackgroundSetNames = script.ScriptSlots[1].strings;
+    SaveInit();
+    engineStarted = true;
 }
 
 } // namespace
@@ -143,7 +149,10 @@ bool EngineFramePass(int passMs) {
 }
 
 void EngineShutdown() {
-    // Seam: write the system data (the global save file, no numbered slot).
+    // The system data, also after the window was closed; never after a failed start-up, whose
+    // memory holds nothing of the player's that a write could add, only what it could lose.
+    if (engineStarted) SaveGame(0);
+    engineStarted = false;
     if (platformStarted) PlatShutdown();
     platformStarted = false;
 }

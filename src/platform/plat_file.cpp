@@ -529,6 +529,20 @@ bool PlatDirList(const std::string& path, std::vector<std::string>& names) {
     return true;
 }
 
+namespace {
+
+void SyncFolderOf(const std::string& host) {
+    size_t slash = host.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+}
+
+} // namespace
+
 bool PlatFileWriteAtomic(const std::string& path, const void* data, size_t size) {
     std::string host = PlatHostPath(path);
     return !host.empty() && PlatHostWriteAtomic(host, data, size);
@@ -568,12 +582,22 @@ bool PlatHostWriteAtomic(const std::string& host, const void* data, size_t size)
         unlink(name.data());
         return false;
     }
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd); // makes the rename itself durable
-        close(dfd);
-    }
+    SyncFolderOf(host); // makes the rename itself durable
     return true;
+}
+
+bool PlatFileRename(const std::string& from, const std::string& to) {
+    std::string src = PlatHostPath(from), dst = PlatHostPath(to);
+    if (src.empty() || dst.empty() || rename(src.c_str(), dst.c_str()) != 0) return false;
+    SyncFolderOf(dst);
+    return true;
+}
+
+bool PlatDirWritable(const std::string& path) {
+    std::string host = PlatHostPath(path);
+    struct stat st;
+    return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           access(host.c_str(), W_OK | X_OK) == 0;
 }
 
 bool PlatFileDelete(const std::string& path) {

@@ -62,6 +62,12 @@ bool PlatFileWriteAtomic(const std::string& path, const void* data, size_t size)
 bool PlatHostWriteAtomic(const std::string& hostPath, const void* data, size_t size);
 // Removes a disk file. True when it no longer exists.
 bool PlatFileDelete(const std::string& path);
+// Renames a disk file within its folder, replacing the target in one step, then syncs the
+// folder so the rename survives a crash. The quick- and automatic-save rotations. False (both
+// files as they were) on failure.
+bool PlatFileRename(const std::string& from, const std::string& to);
+// True when a file can be created in the disk folder (the save folder's check at start-up).
+bool PlatDirWritable(const std::string& path);
 
 // The current directory as an engine path (Shift-JIS, "/" separated, no trailing separator).
 std::string PlatCurrentDirGet();

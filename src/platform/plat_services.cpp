@@ -63,6 +63,22 @@ std::string PlatTempDir() {
     return sjis == "/" ? sjis : sjis + "/";
 }
 
+std::string PlatUserDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string dir;
+    if (xdg && xdg[0] == '/') {
+        dir = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        dir = std::string(home && home[0] == '/' ? home : "/tmp") + "/.local/share";
+    }
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    std::string sjis;
+    Utf8ToSjis(dir, sjis);
+    return sjis;
+}
+
 bool PlatMediaPathUsable(const std::string& path) {
     if (path.empty()) return false;
     std::string host = PlatHostPath(path);

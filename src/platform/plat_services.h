@@ -8,6 +8,10 @@
 // names a folder, else /tmp. Read once by start-up.
 std::string PlatTempDir();
 
+// The user's data folder as an engine path (Shift-JIS, no trailing "/"): $XDG_DATA_HOME when
+// it is absolute, else $HOME/.local/share. The saves' fallback when the game folder is read-only.
+std::string PlatUserDataDir();
+
 // True when the path lies on optical media (an ISO 9660 or UDF file system) that can be read
 // now. A missing medium, another file system, an empty or unreadable path give false.
 bool PlatMediaPathUsable(const std::string& path);

@@ -410,6 +410,7 @@ void NextPage() {
     ClearLayer();
     text.TextRow = 0;
     text.TextColumn = 0;
+    if (text.Window.PageFinished) text.Window.PageFinished();
     text.PageLines.clear();
     text.SpeakerName.clear();
     text.PageVoice.clear();

@@ -45,8 +45,8 @@ inline TextSurface TextSurfaceOf(int cpuImage) {
     return TextSurface{(uint32_t*)p, w, h, pitch / 4};
 }
 
-// Calls from the text unit into the message window, set by the window unit when it starts;
-// a null entry does nothing.
+// Calls from the text unit into the message window and the backlog, set by those units when
+// they start; a null entry does nothing.
 struct TextWindowCalls {
     // A new text line begins (TextStep). The window clears a name plate kept from the last page
     // (state 2), marks itself shown when instant is set (InstantText), and starts its fade in
@@ -55,6 +55,9 @@ struct TextWindowCalls {
     // The page ended (NextPage): a name plate shown for this page goes (name-only mode) or is
     // kept until the next line begins.
     void (*PageEnds)();
+    // The page is complete and about to be cleared (NextPage, before PageEnds): the backlog takes
+    // its lines, SpeakerName and PageVoice from this record and the scene from the graphics unit.
+    void (*PageFinished)();
 };
 
 // The unit's state. Lifetime: the whole run (the glyph table is built once at start-up; the

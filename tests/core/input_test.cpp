@@ -131,6 +131,82 @@ TEST_F(InputTest, TheWheelTurnsPagesOrOpensTheBacklogOnlyWhenTextIsIdle) {
     EXPECT_TRUE(WheelTurned());
 }
 
+TEST_F(InputTest, NoStoryInputReachesTheStoryUnderThePanicScreen) {
+    global.SystemScreen = 7;
+    global.ClickWait = 1;
+    input.WheelDelta = -1;
+    EXPECT_FALSE(WheelTurned());
+    EXPECT_FALSE(KeyDown(kKeyDown));
+    EXPECT_FALSE(KeyDown(kKeyUp));
+    EXPECT_EQ(global.ClickWait, 1); // no page turned
+    EXPECT_EQ(backlogOpened, 0);
+}
+
+TEST_F(InputTest, EnterAndEscapeActWhereverThePointerIs) {
+    static int dialogClicks;
+    dialogClicks = 0;
+    input.Calls.DialogClick = [](int pressed) { dialogClicks += pressed; };
+    struct Case {
+        int x, y;
+    } places[] = {{700, 100}, {100, -3}, {-20, 500}}; // beside the picture, over the menu bar, below
+    for (const Case& c : places) {
+        Point(c.x, c.y);
+        global.ClickWait = 1;
+        EXPECT_TRUE(KeyDown(kKeyEnter));
+        EXPECT_EQ(global.ClickWait, 0) << c.x << "," << c.y;
+        EXPECT_FALSE(ButtonDown(kButtonLeft)); // the mouse there is not the game's
+    }
+    Point(100, -3);
+    global.DialogKind = kDialogQuit;
+    EXPECT_TRUE(KeyDown(kKeyEscape));
+    EXPECT_EQ(dialogClicks, kButtonRight);
+    global.DialogKind = 0;
+}
+
+TEST_F(InputTest, OnlyTheLeftButtonPressesQuickButtonsAndChoices) {
+    script.SystemVars[kSysWindowShown] = 1;
+    static int saves;
+    saves = 0;
+    win.Actions.QuickSave = [] { saves++; };
+    struct Case {
+        int buttons;
+        bool consumed;
+        int saves;
+    } cases[] = {{kButtonMiddle, false, 0}, {kButtonRight, false, 0}, {kButtonLeft, true, 1}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(Hover(5), 5);
+        global.ClickWait = 1;
+        EXPECT_EQ(ButtonDown(c.buttons), c.consumed) << c.buttons;
+        EXPECT_EQ(saves, c.saves) << c.buttons;
+        EXPECT_EQ(global.ClickWait, 1) << c.buttons; // a button press does not turn the page
+    }
+    global.WaitMs = 300;
+    EXPECT_FALSE(ButtonDown(kButtonMiddle));
+    EXPECT_EQ(global.WaitMs, 300); // the middle button cuts no wait short
+
+    global.GameMode = 3; // a click-map area under the pointer
+    selectState.ChoiceCount = 1;
+    selectState.HoveredChoice = 1;
+    EXPECT_TRUE(ButtonDown(kButtonRight));
+    EXPECT_EQ(global.GameMode, 3);
+    EXPECT_TRUE(ButtonDown(kButtonLeft));
+    EXPECT_EQ(global.GameMode, 1);
+}
+
+TEST_F(InputTest, EveryKeyChangeOfAFrameCounts) {
+    script.SystemVars[kSysLineRead] = 1;
+    PlatHeadlessKey(kKeyControlLeft, true);
+    PlatPumpMessages();
+    EXPECT_TRUE(ProcessInput());
+    EXPECT_EQ(global.SkipHeld, 1);
+    // R (code 19) is scanned before Control (29) and takes the frame; the release still counts.
+    PlatHeadlessKey(kKeyR, true);
+    PlatHeadlessKey(kKeyControlLeft, false);
+    PlatPumpMessages();
+    EXPECT_TRUE(ProcessInput());
+    EXPECT_EQ(global.SkipHeld, 0);
+}
+
 TEST_F(InputTest, SpaceHidesAndRestoresTheWindow) {
     script.SystemVars[kSysWindowShown] = 1;
     EXPECT_TRUE(KeyDown(kKeySpace));

@@ -26,10 +26,12 @@ TEST_F(WindowPlayTest, TheSecondShownBoxPicksTheChoiceAfterTheHiddenOne) {
     EXPECT_TRUE(Has(s[0], "\"GameMode\":2")) << s[0];
     EXPECT_TRUE(Has(s[0], "\"NamePlateText\":\"湊\"")) << s[0];
     EXPECT_TRUE(Has(s[0], "\"S14\":1")) << s[0]; // the window faded in with the first line
+    EXPECT_EQ(Field(s[0], "Backlog"), "0") << s[0];
     EXPECT_TRUE(Has(s[1], "\"GameMode\":2")) << s[1];
     EXPECT_TRUE(Has(s[2], "\"GameMode\":1")) << s[2];
     EXPECT_TRUE(Has(s[2], "\"V1\":3")) << s[2];
     EXPECT_TRUE(Has(s[2], "\"PageLines\":[\"地図を見る。\"]")) << s[2]; // the question's page was turned
+    EXPECT_EQ(Field(s[2], "Backlog"), "1") << s[2];                     // and went to the backlog
 }
 
 TEST_F(WindowPlayTest, ClickMapAreasAndAMissingMap) {
