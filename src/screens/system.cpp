@@ -10,6 +10,7 @@
 #include "platform/plat_display.h"
 #include "screens/config.h"
 #include "script/script.h"
+#include "script/script_step.h"
 #include "text/text.h"
 
 SystemState systemScreen;
@@ -142,6 +143,7 @@ void SystemInit() {
     systemScreen.BlockingMessage.clear();
     systemScreen.FullScreenWidth = global.GameWidth;
     systemScreen.FullScreenHeight = global.GameHeight;
+    interp.Calls.EnableSystemItems = EnableSystemItems; // SAVECTRL
 }
 
 void BuildWindowMenu(bool withItems) {
