@@ -94,6 +94,13 @@ CommandResult CmdSaveCtrl(CommandRecord& r) {
     return kCmdComplete;
 }
 
+// GAMECLR: the persistent flag E999 marks the game as cleared (for every saved game alike).
+// The save unit writes the system data with it.
+CommandResult CmdGameClr(CommandRecord&) {
+    WriteVariable(kVarBaseE + 999, 1);
+    return kCmdComplete;
+}
+
 // WHIPPER: no action, and the script stays on the record for good (every frame runs it again).
 CommandResult CmdWhipper(CommandRecord&) {
     return kCmdStay;
@@ -159,8 +166,13 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 46 MASK        */ {CmdMask, kCmdYield},
     /* 47 MAP         */ kSeamYields, // title-specific screen
     /* 48 DBG_MODE    */ kNothing,
+<<<<<<< HEAD
     /* 49 GAMECLR     */ kSeam,       // save data
     /* 50 EXITGAME    */ {CmdExitGame, kCmdYield},
+=======
+    /* 49 GAMECLR     */ {CmdGameClr, kCmdComplete},
+    /* 50 EXITGAME    */ kSeamYields, // save data, panel
+>>>>>>> main
     /* 51 LOAD        */ kSeamYields, // save/load screen
     /* 52 WHIPPER     */ {CmdWhipper, kCmdStay},
     /* 53 SETNAME     */ {CmdSetName, kCmdYield},

@@ -7,7 +7,7 @@ namespace {
 
 class SystemMenuTest : public ScreenTest {
   protected:
-    void SetUp() override { StartScreens(); }
+    void SetUp() override { Start(DefaultPictures()); }
     void Raw(int x, int y) {
         input.MouseRawX = x;
         input.MouseRawY = y;

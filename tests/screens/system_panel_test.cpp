@@ -20,7 +20,7 @@ class PanelTest : public ScreenTest {
             p.push_back({kPanelPictureNames[i], 40, 20, 0xFF000000u | ButtonColour(PanelPicture(i))});
         return p;
     }
-    void SetUp() override { StartScreens(PanelPictures()); }
+    void SetUp() override { Start(PanelPictures()); }
     // Pointer on the middle of the yes (1) or no/OK (2) button, as a mouse move delivers it.
     void PointAt(int button) {
         Point((button == 1 ? panel.YesX : panel.NoX) + panel.ButtonWidth / 2,
@@ -190,7 +190,7 @@ TEST_F(PanelTest, NameEntryTakesDoubleByteNamesOnly) {
 
 class DrawnPanelTest : public PanelTest {
   protected:
-    void SetUp() override { StartScreens(); } // the window's pictures only
+    void SetUp() override { Start(DefaultPictures()); } // the window's pictures only
 };
 
 TEST_F(DrawnPanelTest, WithoutPicturesThePanelIsDrawnAndStillAnswers) {

@@ -6,7 +6,7 @@ namespace {
 
 class SystemTest : public ScreenTest {
   protected:
-    void SetUp() override { StartScreens(); }
+    void SetUp() override { Start(DefaultPictures()); }
     // True when the item is in the menu and can be chosen (the choice is taken back at once).
     static bool Choosable(const char* item) {
         if (!PlatHeadlessMenuChoose(item)) return false;
