@@ -283,7 +283,8 @@ bool ParseDisplayModes(const std::string& list, std::vector<PlatDisplayMode>& mo
         PlatDisplayMode m{};
         char x1 = 0, x2 = 0;
         std::istringstream one(item);
-        if (!(one >> m.Width >> x1 >> m.Height >> x2 >> m.Bits) || x1 != 'x' || x2 != 'x' || !one.eof()) return false;
+        if (!(one >> m.Width >> x1 >> m.Height >> x2 >> m.Bits) || x1 != 'x' || x2 != 'x' || !one.eof())
+            return false;
         if (m.Width < 1 || m.Height < 1 || m.Width > kMaxImageSide || m.Height > kMaxImageSide) return false;
         if (m.Bits != 16 && m.Bits != 32) return false;
         if (modes.size() >= kMaxDisplayModes) return false;
@@ -333,8 +334,7 @@ int Main(const std::vector<std::string>& args) {
             if (!ParseDisplayModes(args[++i], modes))
                 return ToolError("--display-modes wants WxHxBITS,... (bits 16 or 32), not " + args[i]);
             PlatHeadlessDisplayModesSet(modes);
-        }
-        else if (!a.empty() && a[0] == '-')
+        } else if (!a.empty() && a[0] == '-')
             return ToolUsage(kUsage);
         else if (game.empty())
             game = a;

@@ -6,13 +6,10 @@
 #include "core/global.h"
 #include "graphics/mmx.h"
 #include "platform/platform.h"
-<<<<<<< HEAD
 #include "screens/config.h"
+#include "screens/log.h"
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
-=======
-#include "screens/log.h"
->>>>>>> main
 #include "script/script.h"
 #include "sound/sound.h"
 #include "text/select.h"

@@ -35,7 +35,8 @@ void PlatHeadlessDesktopSet(int width, int height) {
 }
 
 void PlatHeadlessDisplayModesSet(const std::vector<PlatDisplayMode>& modes) {
-    platDisplay.HeadlessModes.assign(modes.begin(), modes.begin() + std::min<size_t>(modes.size(), kMaxDisplayModes));
+    platDisplay.HeadlessModes.assign(modes.begin(),
+                                     modes.begin() + std::min<size_t>(modes.size(), kMaxDisplayModes));
 }
 
 void PlatHeadlessDpiSet(int dpi) {

@@ -71,7 +71,8 @@ int ToWindow() {
         PlatWindowedSet(1);
         GameSizeSet();
     }
-    if (systemScreen.FullScreenWidth != global.GameWidth || systemScreen.FullScreenHeight != global.GameHeight) {
+    if (systemScreen.FullScreenWidth != global.GameWidth ||
+        systemScreen.FullScreenHeight != global.GameHeight) {
         systemScreen.FullScreenWidth = global.GameWidth;
         systemScreen.FullScreenHeight = global.GameHeight;
         global.ScreenOriginX = global.ScreenOriginY = 0;

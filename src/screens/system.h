@@ -35,7 +35,7 @@ enum DrawnLook { kDrawnNormal, kDrawnDisabled, kDrawnPointed };
 
 // The unit's state. Lifetime: the whole run.
 struct SystemState {
-    std::string BlockingMessage;         // the last text the blocking message screen showed (Shift-JIS)
+    std::string BlockingMessage;           // the last text the blocking message screen showed (Shift-JIS)
     int FullScreenWidth, FullScreenHeight; // the display size in use (the game size in a window)
 };
 extern SystemState systemScreen;

@@ -43,24 +43,24 @@ struct MenuItem {
 };
 
 const MenuItem kContextItems[kSystemMenuItems] = {
-    {"\x91\x8b\x8f\xc1", [] { QuickButtonAction(2); }, 0},                         // 窓消
-    {"\x83\x58\x83\x4c\x83\x62\x83\x76", [] { QuickButtonAction(1); }, 0},         // スキップ
-    {"\x83\x49\x81\x5b\x83\x67", [] { QuickButtonAction(4); }, 0},                 // オート
-    {"\x83\x8d\x83\x4f", [] { QuickButtonAction(3); }, 0},                         // ログ
-    {"\x82\x70\x83\x5a\x81\x5b\x83\x75", QuickSave, 1},                            // Ｑセーブ
-    {"\x82\x70\x83\x8d\x81\x5b\x83\x68", QuickLoad, 2},                            // Ｑロード
+    {"\x91\x8b\x8f\xc1", [] { QuickButtonAction(2); }, 0},                 // 窓消
+    {"\x83\x58\x83\x4c\x83\x62\x83\x76", [] { QuickButtonAction(1); }, 0}, // スキップ
+    {"\x83\x49\x81\x5b\x83\x67", [] { QuickButtonAction(4); }, 0},         // オート
+    {"\x83\x8d\x83\x4f", [] { QuickButtonAction(3); }, 0},                 // ログ
+    {"\x82\x70\x83\x5a\x81\x5b\x83\x75", QuickSave, 1},                    // Ｑセーブ
+    {"\x82\x70\x83\x8d\x81\x5b\x83\x68", QuickLoad, 2},                    // Ｑロード
 };
 
 const char* const kToTitleLabel = "\x83\x5e\x83\x43\x83\x67\x83\x8b\x83\x77"; // タイトルヘ
-const char* const kEndViewingLabel = "\x8a\xd3\x8f\xdc\x8f\x49\x97\xb9";     // 鑑賞終了
+const char* const kEndViewingLabel = "\x8a\xd3\x8f\xdc\x8f\x49\x97\xb9";      // 鑑賞終了
 
 const MenuItem kTopBarItems[kSystemMenuItems] = {
     {"\x83\x51\x81\x5b\x83\x80\x8f\x49\x97\xb9", [] { Ask(kDialogQuit); }, 0}, // ゲーム終了
     {kToTitleLabel, [] { Ask(InRecollection() ? kDialogEndRecollection : kDialogToTitle); }, 0},
-    {"\x83\x5a\x81\x5b\x83\x75", [] { Call(win.Actions.OpenSaveScreen); }, 1},               // セーブ
-    {"\x83\x8d\x81\x5b\x83\x68", [] { Call(win.Actions.OpenLoadScreen); }, 2},               // ロード
-    {"\x90\xdd\x92\xe8", [] { Call(win.Actions.OpenSettings); }, 3},                         // 設定
-    {"\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45", [] { SetDisplayMode(0); }, 0},              // ウィンドウ
+    {"\x83\x5a\x81\x5b\x83\x75", [] { Call(win.Actions.OpenSaveScreen); }, 1},  // セーブ
+    {"\x83\x8d\x81\x5b\x83\x68", [] { Call(win.Actions.OpenLoadScreen); }, 2},  // ロード
+    {"\x90\xdd\x92\xe8", [] { Call(win.Actions.OpenSettings); }, 3},            // 設定
+    {"\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45", [] { SetDisplayMode(0); }, 0}, // ウィンドウ
 };
 
 const MenuItem* Items() {
@@ -91,7 +91,8 @@ void Render() {
             DrawnLabel(image, 8, kContextMenuItemHeight * i + 4, kContextMenuWidth - 8, Label(i), LookOf(i));
         } else {
             if (menu.Pointed == i + 1)
-                FillRect(image, kTopBarItemWidth * i, 0, kTopBarItemWidth * (i + 1), kTopBarHeight, kTopBarPointedFill);
+                FillRect(image, kTopBarItemWidth * i, 0, kTopBarItemWidth * (i + 1), kTopBarHeight,
+                         kTopBarPointedFill);
             DrawnLabel(image, kTopBarItemWidth * i + 16, 4, kTopBarLabelWidth, Label(i), LookOf(i));
         }
     }
@@ -143,7 +144,8 @@ void OpenSystemMenu(int which) {
         menu.Enabled[i] = grey == 0 || lock < grey;
     }
     // Skipping from the menu needs text read before, unless the skip mode skips unread text too.
-    if (which == 1 && script.SystemVars[kSysLineRead] == 0 && Setting(kSettingSkipMode) < 2) menu.Enabled[1] = 0;
+    if (which == 1 && script.SystemVars[kSysLineRead] == 0 && Setting(kSettingSkipMode) < 2)
+        menu.Enabled[1] = 0;
     if (which == 1) {
         menu.Picture = CpuImageCreate(kContextMenuWidth, kContextMenuHeight);
         menu.X = std::max(0, std::min(input.MouseX, global.GameWidth - kContextMenuWidth));
@@ -172,7 +174,8 @@ void SystemMenuPointer() {
         break;
     case 1: {
         const int x = input.MouseX - menu.X, y = input.MouseY - menu.Y;
-        const bool inside = x >= 0 && x < kContextMenuWidth && y >= 0 && y < kContextMenuItemHeight * kSystemMenuItems;
+        const bool inside =
+            x >= 0 && x < kContextMenuWidth && y >= 0 && y < kContextMenuItemHeight * kSystemMenuItems;
         SetPointed(inside ? y / kContextMenuItemHeight + 1 : 0);
         break;
     }

@@ -5,8 +5,8 @@
 //
 // | item | context menu | does                         | top bar               | does                   |
 // |  1   | 窓消         | hide the message window      | ゲーム終了            | panel: quit            |
-// |  2   | スキップ     | skip on/off                  | タイトルヘ / 鑑賞終了 | panel: title / recollection |
-// |  3   | オート       | auto mode on/off             | セーブ                | the save screen        |
+// |  2   | スキップ     | skip on/off                  | タイトルヘ / 鑑賞終了 | panel: title / recollection
+// | |  3   | オート       | auto mode on/off             | セーブ                | the save screen        |
 // |  4   | ログ         | the backlog                  | ロード                | the load screen        |
 // |  5   | Ｑセーブ     | quick save, then the notice  | 設定                  | the settings screen    |
 // |  6   | Ｑロード     | quick load                   | ウィンドウ            | back to a window       |

@@ -19,7 +19,8 @@
 PanelState panel;
 
 const char* const kPanelPictureNames[kPanelPictureCount] = {
-    "sys_panel", "sys_panel_o1", "sys_panel_o2", "sys_panel_y1", "sys_panel_y2", "sys_panel_n1", "sys_panel_n2",
+    "sys_panel",    "sys_panel_o1", "sys_panel_o2", "sys_panel_y1",
+    "sys_panel_y2", "sys_panel_n1", "sys_panel_n2",
 };
 
 namespace {
@@ -29,7 +30,13 @@ constexpr int kButtonLift = 16; // the buttons sit this far above the panel's bo
 
 // The labels of the drawn buttons (Shift-JIS): "OK", "はい", "いいえ", by picture.
 const char* const kDrawnButtonLabels[kPanelPictureCount] = {
-    "", "OK", "OK", "\x82\xcd\x82\xa2", "\x82\xcd\x82\xa2", "\x82\xa2\x82\xa2\x82\xa6", "\x82\xa2\x82\xa2\x82\xa6",
+    "",
+    "OK",
+    "OK",
+    "\x82\xcd\x82\xa2",
+    "\x82\xcd\x82\xa2",
+    "\x82\xa2\x82\xa2\x82\xa6",
+    "\x82\xa2\x82\xa2\x82\xa6",
 };
 
 void Quit() {
@@ -60,13 +67,15 @@ const PanelKind kPanelKinds[] = {
     /* 1 名前を変更しますか？ */
     {"\x96\xbc\x91\x4f\x82\xf0\x95\xcf\x8d\x58\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48", kOkButton, nullptr},
     /* 2 ゲームを終了しますか？ */
-    {"\x83\x51\x81\x5b\x83\x80\x82\xf0\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48", kYesNoButtons, Quit},
+    {"\x83\x51\x81\x5b\x83\x80\x82\xf0\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48",
+     kYesNoButtons, Quit},
     /* 3 タイトルへ戻りますか？ */
-    {"\x83\x5e\x83\x43\x83\x67\x83\x8b\x82\xd6\x96\xdf\x82\xe8\x82\xdc\x82\xb7\x82\xa9\x81\x48", kYesNoButtons,
-     ToTitle},
+    {"\x83\x5e\x83\x43\x83\x67\x83\x8b\x82\xd6\x96\xdf\x82\xe8\x82\xdc\x82\xb7\x82\xa9\x81\x48",
+     kYesNoButtons, ToTitle},
     /* 4 上書きしますか？ */
     {"\x8f\xe3\x8f\x91\x82\xab\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48", kYesNoButtons, SaveLoadYes},
-    /* 5 削除しますか？ */ {"\x8d\xed\x8f\x9c\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48", kYesNoButtons, SaveLoadYes},
+    /* 5 削除しますか？ */
+    {"\x8d\xed\x8f\x9c\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48", kYesNoButtons, SaveLoadYes},
     /* 6 セーブしました */ {"\x83\x5a\x81\x5b\x83\x75\x82\xb5\x82\xdc\x82\xb5\x82\xbd", kNoButtons, nullptr},
     /* 7 ロードしますか？ */
     {"\x83\x8d\x81\x5b\x83\x68\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48", kYesNoButtons, SaveLoadYes},
@@ -113,7 +122,8 @@ void LoadPictures() {
         panel.Pictures[kPanelBack] = DrawnSheet(panel.Width, panel.Height);
     panel.ButtonWidth = kPanelDrawnButtonWidth;
     panel.ButtonHeight = kPanelDrawnButtonHeight;
-    if (panel.Pictures[kPanelOk] >= 0) CpuImageSize(panel.Pictures[kPanelOk], &panel.ButtonWidth, &panel.ButtonHeight);
+    if (panel.Pictures[kPanelOk] >= 0)
+        CpuImageSize(panel.Pictures[kPanelOk], &panel.ButtonWidth, &panel.ButtonHeight);
     for (int i = kPanelOk; i < kPanelPictureCount; i++) {
         if (panel.Pictures[i] >= 0) continue;
         panel.Pictures[i] = CpuImageCreate(panel.ButtonWidth, panel.ButtonHeight);
@@ -277,12 +287,14 @@ void PanelFrame() {
     PlatBlendSet(kPlatBlendAlpha, 255);
     switch (Kind().buttons) {
     case kYesNoButtons:
-        GpuImageDraw(ox + panel.YesX, oy + panel.YesY, panel.Images[panel.Pointed == 1 ? kPanelYesPointed : kPanelYes],
-                     1);
-        GpuImageDraw(ox + panel.NoX, oy + panel.NoY, panel.Images[panel.Pointed == 2 ? kPanelNoPointed : kPanelNo], 1);
+        GpuImageDraw(ox + panel.YesX, oy + panel.YesY,
+                     panel.Images[panel.Pointed == 1 ? kPanelYesPointed : kPanelYes], 1);
+        GpuImageDraw(ox + panel.NoX, oy + panel.NoY,
+                     panel.Images[panel.Pointed == 2 ? kPanelNoPointed : kPanelNo], 1);
         break;
     case kOkButton:
-        GpuImageDraw(ox + panel.NoX, oy + panel.NoY, panel.Images[panel.Pointed == 2 ? kPanelOkPointed : kPanelOk], 1);
+        GpuImageDraw(ox + panel.NoX, oy + panel.NoY,
+                     panel.Images[panel.Pointed == 2 ? kPanelOkPointed : kPanelOk], 1);
         NameEntryStep(ox, oy);
         break;
     default: break;

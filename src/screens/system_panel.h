@@ -34,7 +34,15 @@
 #include "core/gamemain.h"
 
 constexpr int kPanelPictureCount = 7;
-enum PanelPicture { kPanelBack, kPanelOk, kPanelOkPointed, kPanelYes, kPanelYesPointed, kPanelNo, kPanelNoPointed };
+enum PanelPicture {
+    kPanelBack,
+    kPanelOk,
+    kPanelOkPointed,
+    kPanelYes,
+    kPanelYesPointed,
+    kPanelNo,
+    kPanelNoPointed
+};
 extern const char* const kPanelPictureNames[kPanelPictureCount];
 constexpr int kPanelDrawnWidth = 400; // the drawn panel (no "sys_panel"), at most the game size
 constexpr int kPanelDrawnHeight = 160;
@@ -46,17 +54,17 @@ constexpr int kPanelLinePitch = 32;
 
 // The panel's state. Lifetime: from AskPanel until it closes; handles −1 when none.
 struct PanelState {
-    std::string Message;                  // the open panel's message (Shift-JIS), "" when closed
-    int Pictures[kPanelPictureCount];     // CPU-side pictures (loaded or drawn)
-    int Images[kPanelPictureCount];       // their drawables
-    int MessagePicture, MessageImage;     // the message lines, panel size, CPU-side and drawable
-    int X, Y, Width, Height;              // panel rectangle, game coordinates
-    int ButtonWidth, ButtonHeight;        // every button's size (of "sys_panel_o1")
-    int YesX, YesY, NoX, NoY;             // button positions (the OK button at the no button's)
-    int Pointed;                          // 0 none, 1 yes, 2 no/OK
-    int Counter;                          // kind 6: frames shown
-    int TextInput;                        // kind 1: the platform text input, −1 none
-    void (*ConfirmSaveLoad)();            // kinds 4, 5, 7: the save/load screen's yes (set by its Init)
+    std::string Message;              // the open panel's message (Shift-JIS), "" when closed
+    int Pictures[kPanelPictureCount]; // CPU-side pictures (loaded or drawn)
+    int Images[kPanelPictureCount];   // their drawables
+    int MessagePicture, MessageImage; // the message lines, panel size, CPU-side and drawable
+    int X, Y, Width, Height;          // panel rectangle, game coordinates
+    int ButtonWidth, ButtonHeight;    // every button's size (of "sys_panel_o1")
+    int YesX, YesY, NoX, NoY;         // button positions (the OK button at the no button's)
+    int Pointed;                      // 0 none, 1 yes, 2 no/OK
+    int Counter;                      // kind 6: frames shown
+    int TextInput;                    // kind 1: the platform text input, −1 none
+    void (*ConfirmSaveLoad)();        // kinds 4, 5, 7: the save/load screen's yes (set by its Init)
 };
 extern PanelState panel;
 

@@ -166,13 +166,8 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 46 MASK        */ {CmdMask, kCmdYield},
     /* 47 MAP         */ kSeamYields, // title-specific screen
     /* 48 DBG_MODE    */ kNothing,
-<<<<<<< HEAD
-    /* 49 GAMECLR     */ kSeam,       // save data
-    /* 50 EXITGAME    */ {CmdExitGame, kCmdYield},
-=======
     /* 49 GAMECLR     */ {CmdGameClr, kCmdComplete},
-    /* 50 EXITGAME    */ kSeamYields, // save data, panel
->>>>>>> main
+    /* 50 EXITGAME    */ {CmdExitGame, kCmdYield},
     /* 51 LOAD        */ kSeamYields, // save/load screen
     /* 52 WHIPPER     */ {CmdWhipper, kCmdStay},
     /* 53 SETNAME     */ {CmdSetName, kCmdYield},

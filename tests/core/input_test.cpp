@@ -106,7 +106,7 @@ TEST_F(InputTest, ClicksStopSkipAndAutoBeforeTurningThePage) {
     Point(100, -3); // over the menu bar
     EXPECT_FALSE(ButtonDown(kButtonLeft));
     Point(100, 100);
-    script.SystemVars[kSysStoryState] = 0; // outside play a right click opens no menu
+    script.SystemVars[kSysStoryState] = 0;  // outside play a right click opens no menu
     EXPECT_FALSE(ButtonDown(kButtonRight)); // no left button, no page turn
     script.SystemVars[kSysStoryState] = 1;
     global.ClickWait = 2;
@@ -177,7 +177,8 @@ TEST_F(InputTest, OnlyTheLeftButtonPressesQuickButtonsAndChoices) {
         int buttons;
         bool consumed;
         int saves;
-    } cases[] = {{kButtonMiddle, false, 0}, {kButtonRight, true, 0}, {kButtonLeft, true, 1}}; // right: the menu
+    } cases[] = {
+        {kButtonMiddle, false, 0}, {kButtonRight, true, 0}, {kButtonLeft, true, 1}}; // right: the menu
     for (const Case& c : cases) {
         ASSERT_EQ(Hover(5), 5);
         global.ClickWait = 1;

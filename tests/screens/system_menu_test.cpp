@@ -30,7 +30,8 @@ TEST_F(SystemMenuTest, ARightClickOpensTheMenuAndARightClickOnItOnlyClosesIt) {
     PointItem(3); // オート
     EXPECT_EQ(systemMenu.Pointed, 3);
     ComposeFrame();
-    EXPECT_EQ(Pixel(systemMenu.X + 40, systemMenu.Y + 2 * kContextMenuItemHeight + 10), kDrawnPointedFill & 0xFFFFFF);
+    EXPECT_EQ(Pixel(systemMenu.X + 40, systemMenu.Y + 2 * kContextMenuItemHeight + 10),
+              kDrawnPointedFill & 0xFFFFFF);
     EXPECT_TRUE(ButtonDown(kButtonRight));
     EXPECT_EQ(systemMenu.Which, 0);
     EXPECT_EQ(global.AutoMode, 0) << "the right click ran no item";
@@ -63,7 +64,8 @@ TEST_F(SystemMenuTest, TheSaveLockAndTheSkipRuleGreyItems) {
         Setting(kSettingSkipMode) = c.skipMode;
         OpenSystemMenu(c.which);
         for (int i = 0; i < kSystemMenuItems; i++)
-            EXPECT_EQ(systemMenu.Enabled[i], c.enabled[i]) << c.which << " lock " << c.lock << " item " << i + 1;
+            EXPECT_EQ(systemMenu.Enabled[i], c.enabled[i])
+                << c.which << " lock " << c.lock << " item " << i + 1;
     }
     // With lock 2 the quick items are grey and a click on them does nothing.
     static int saves;

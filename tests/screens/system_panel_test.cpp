@@ -148,7 +148,7 @@ TEST_F(PanelTest, NameEntryTakesDoubleByteNamesOnly) {
         const char* name; // Names[0] afterwards
         int changed;      // S6 and NamesChanged
     } cases[] = {
-        {"", true, "あかり", 0},      // empty: the default, S6 cleared
+        {"", true, "あかり", 0},       // empty: the default, S6 cleared
         {"ひかり", true, "ひかり", 1}, // double-byte only
         {"あかり", true, "あかり", 0}, // the default typed again
         {"hikari", false, "まゆ", 1},  // single-byte: refused, the field empties
