@@ -1,4 +1,5 @@
-// The system-screen commands: the quit question, the name entry and the web link.
+// System-screen commands: the rows of the interpreter's command table whose effects belong to
+// the save data and the system screens.
 #include "screens/screens_cmd.h"
 
 #include "platform/plat_services.h"
@@ -6,7 +7,18 @@
 #include "screens/save.h"
 #include "screens/system.h"
 #include "screens/system_panel.h"
+#include "script/script.h"
 
+// GAMECLR: the persistent flag E999 marks the game as cleared (for every saved game alike), and
+// it is on disk at once (system data only), so a crash or a closed window after the ending
+// cannot lose it.
+CommandResult CmdGameClear(CommandRecord&) {
+    WriteVariable(kVarBaseE + 999, 1);
+    SaveGame(0);
+    return kCmdComplete;
+}
+
+// EXITGAME: the system data is written before the player is asked whether to quit.
 CommandResult CmdExitGame(CommandRecord&) {
     SaveGame(0);
     AskPanel(PanelQuestion(kDialogQuit), kDialogQuit);
