@@ -16,6 +16,7 @@
 #include "platform/plat_sjis.h"
 #include "platform/plat_sound.h"
 #include "screens/log.h"
+#include "screens/save.h"
 #include "screens/system.h"
 #include "script/script.h"
 #include "sound/sound.h"
@@ -54,23 +55,6 @@ struct Player {
     int failures = 0;
 };
 Player player;
-
-std::string JsonString(const std::string& sjis) {
-    std::string utf8 = SjisToUtf8(sjis), s = "\"";
-    for (unsigned char c : utf8) {
-        if (c == '"' || c == '\\') {
-            s += '\\';
-            s += char(c);
-        } else if (c < 0x20) {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\u%04x", c);
-            s += b;
-        } else {
-            s += char(c);
-        }
-    }
-    return s + "\"";
-}
 
 void PrintState() {
     const ScriptSlot& slot = script.ScriptSlots[0];
@@ -125,27 +109,6 @@ bool ParseInt(const std::string& s, long& v) {
     char* end = nullptr;
     v = std::strtol(s.c_str(), &end, 0);
     return *end == 0;
-}
-
-// "V12" → its variable index.
-bool ParseVariable(const std::string& name, int& index) {
-    struct Family {
-        char letter;
-        int base, count;
-    };
-    const Family families[] = {
-        {'V', kVarBaseV, kVarCountV}, {'B', kVarBaseB, kVarCountB}, {'F', kVarBaseF, kVarCountF},
-        {'E', kVarBaseE, kVarCountE}, {'D', kVarBaseD, kVarCountD}, {'R', kVarBaseR, kVarCountR},
-        {'L', kVarBaseL, kVarCountL}, {'S', kVarBaseS, kVarCountS}, {'G', kVarBaseG, kVarCountG}};
-    long n;
-    if (name.size() < 2 || !ParseInt(name.substr(1), n)) return false;
-    char letter = (char)std::toupper((unsigned char)name[0]);
-    for (const Family& f : families)
-        if (f.letter == letter && n >= 0 && n < f.count) {
-            index = f.base + (int)n;
-            return true;
-        }
-    return false;
 }
 
 int ButtonBit(const std::string& b) {
@@ -254,12 +217,19 @@ bool RunCommand(const std::vector<std::string>& w, const std::string& where) {
         if (w.size() < 2) return bad("watch VAR...");
         for (size_t i = 1; i < w.size(); i++) {
             int index;
-            if (!ParseVariable(w[i], index)) return bad("'" + w[i] + "' is no variable (V12, S14, G60, ...)");
+            if (!ToolParseVariable(w[i], index))
+                return bad("'" + w[i] + "' is no variable (V12, S14, G60, ...)");
             player.watches.push_back({w[i], index});
         }
     } else if (c == "state") {
         if (w.size() != 1) return bad("state");
         PrintState();
+    } else if (c == "save" || c == "load") {
+        // The save data directly, as the screens and the quick buttons reach it: a save that
+        // fails or a load of a missing or refused slot counts as a failed command.
+        if (w.size() != 2 || !ParseInt(w[1], a) || a < 0 || a > kSlotCount) return bad(c + " N (0..100)");
+        bool ok = c == "save" ? SaveGame(int(a)) : LoadGame(int(a));
+        if (!ok) return bad(c + " " + w[1] + " failed");
     } else if (c == "quit") {
         PlatHeadlessCloseRequest();
         Frame();
@@ -286,7 +256,7 @@ int Main(const std::vector<std::string>& args) {
             "input commands (one a line, # starts a comment):\n"
             "  frames N | idle [MAX] | move X Y | click [left|right|middle] [X Y] | down B | up B\n"
             "  key CODE | keydown CODE | keyup CODE | wheel N | menu LABEL | text STRING | cancel-text\n"
-            "  focus 0|1 | lag MS | shot NAME.png | watch VAR... | state | quit\n",
+            "  focus 0|1 | lag MS | shot NAME.png | watch VAR... | state | save N | load N | quit\n",
             kUsage);
         return 0;
     }

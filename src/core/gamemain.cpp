@@ -8,6 +8,7 @@
 #include "graphics/makescr.h"
 #include "graphics/mmx.h"
 #include "platform/plat_display.h"
+#include "screens/log.h"
 #include "sound/sound.h"
 #include "script/script.h"
 #include "script/script_step.h"
@@ -67,15 +68,15 @@ void RunFrame() {
     SoundFrame(); // fades, ducking, the music stream's refill
     if (global.WaitMs != 0) {
         global.WaitMs = TimedWaitAfterFrame(global.WaitMs, global.FrameLag);
-    } else if (global.EffectBusy == 0 && global.DialogKind == 0) {
+    } else if (!EffectHoldsScript() && global.DialogKind == 0) {
+        // A running effect stops the frame's game step only when S12 makes it hold the story:
+        // with S12 = 2 the script and the text go on under a shake or a transition.
         if (global.SystemScreen == 0 && global.PreviousSystemScreen != 0) {
             RefreshQuickButtons();
         }
         global.PreviousSystemScreen = global.SystemScreen;
         switch (global.SystemScreen) {
-        case 2:
-            // Seam: the backlog's per-frame step.
-            break;
+        case 2: BacklogHeld(); break;
         case 0:
         case 7:
             if (global.GameMode == 1) StoryStep();
@@ -89,8 +90,8 @@ void RunFrame() {
 void ReturnToStory() {
     switch (global.SystemScreen) {
     case 1: global.SystemScreen = 0; break;
-    case 2: // Seam: close the backlog.
-    case 3: // Seam: close the page-back view.
+    case 2: CloseBacklog(); break;
+    case 3: ClosePageBack(); break;
     case 4: // Seam: close the settings screen.
     case 5: // Seam: close the save/load screen.
     default: break;

@@ -8,6 +8,7 @@
 #include "core/global.h"
 #include "core/init.h"
 #include "graphics/graph_cmd.h"
+#include "screens/screens_cmd.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "sound/sound_cmd.h"
@@ -158,9 +159,9 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 46 MASK        */ {CmdMask, kCmdYield},
     /* 47 MAP         */ kSeamYields, // title-specific screen
     /* 48 DBG_MODE    */ kNothing,
-    /* 49 GAMECLR     */ kSeam,       // save data
-    /* 50 EXITGAME    */ kSeamYields, // save data, panel
-    /* 51 LOAD        */ kSeamYields, // save/load screen
+    /* 49 GAMECLR     */ {CmdGameClear, kCmdComplete},
+    /* 50 EXITGAME    */ {CmdExitGame, kCmdYield}, // the quit question joins with the panel
+    /* 51 LOAD        */ kSeamYields,              // save/load screen
     /* 52 WHIPPER     */ {CmdWhipper, kCmdStay},
     /* 53 SETNAME     */ kSeamYields, // panel
     /* 54 CONFIG      */ kSeamYields, // settings screen

@@ -450,14 +450,17 @@ int RunChoiceBlock(ScriptSlot& s, Cursor& c, int op) {
 // ---------------------------------------------------------------------------------------------
 // [SECTION] the step and the slice
 
+bool EffectHoldsScript() {
+    const int effectWait = script.SystemVars[kSysEffectWait], busy = global.EffectBusy;
+    return (effectWait == 0 && busy != 0) || (effectWait == 1 && busy != 0 && busy < 3);
+}
+
 int StepScript(int slotIndex) {
     if (slotIndex < 0 || slotIndex >= kScriptSlotCount) return kStepYield;
-    // Hold back while a line is revealed, an effect the script waits for runs (S12 0: any
-    // effect; 1: those that are not sprite-command effects), or the window fades.
+    // Hold back while a line is revealed, an effect the script waits for runs, or the window
+    // fades.
     if (interp.Calls.TextRevealing && interp.Calls.TextRevealing()) return kStepYield;
-    int effectWait = script.SystemVars[kSysEffectWait];
-    int busy = global.EffectBusy;
-    if ((effectWait == 0 && busy != 0) || (effectWait == 1 && busy != 0 && busy < 3)) return kStepYield;
+    if (EffectHoldsScript()) return kStepYield;
     if (interp.Calls.WindowFading && interp.Calls.WindowFading()) return kStepYield;
 
     ScriptSlot& s = script.ScriptSlots[slotIndex];
@@ -543,16 +546,21 @@ void RunScriptSlice() {
     int steps = 0;
     interp.SliceLoads = 0;
     while (steps < kMaxSliceSteps) {
+        const int busyBefore = global.EffectBusy;
         int r = StepScript(0);
         steps++;
         while (global.RerunScript && global.GameMode == 1 && steps < kMaxSliceSteps) {
             global.RerunScript = 0;
-            StepScript(0);
+            // The extra step is a step like any other: a click wait or SLEEP it reaches ends the
+            // slice, or the records after it would run before the player clicked.
+            if (StepScript(0) == kStepYield) r = kStepYield;
             steps++;
         }
         global.RerunScript = 0;
         if (global.GameMode != 1) break; // halted, or a choice or map took the frame
-        if (global.EffectBusy != 0) break;
+        // An effect that starts ends the slice (its first frame shows before the script goes
+        // on); one that runs already ends it only when it holds the story back.
+        if (global.EffectBusy != 0 && (busyBefore == 0 || EffectHoldsScript())) break;
         if (r == kStepYield) break;
         if (interp.SliceLoads >= kMaxSliceLoads) break;
         if (interp.Calls.TickMs && interp.Calls.TickMs() > global.FrameStartMs + kSliceBudgetMs) break;

@@ -121,6 +121,10 @@ extern InterpState interp;
 // every jump); after each step, one more for every RerunScript request.
 void RunScriptSlice();
 
+// StepScript and the frame driver: whether the running effect holds the story back, as S12 asks
+// (0: any effect; 1: all but a sprite command's, EffectBusy 3; any other value: none).
+bool EffectHoldsScript();
+
 // Runs one record of the slot (the driver passes 0). Returns kStepContinue or kStepYield; a bad
 // slot number or a held-back step yields and changes nothing.
 int StepScript(int slot);

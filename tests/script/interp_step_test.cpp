@@ -105,6 +105,16 @@ TEST_F(InterpFixture, RerunRunsOneMoreStepThisFrame) {
     EXPECT_EQ(global.RerunScript, 0);
 }
 
+TEST_F(InterpFixture, AWaitTheRerunStepReachesStillWaits) {
+    InstallScripts({{"_START", "@OBJECT ON\n=\n!V5=1\n=\n"}});
+    RunUntilWait();
+    EXPECT_EQ(global.ClickWait, 2);
+    EXPECT_EQ(script.VVars[5], 0) << "nothing after the click wait runs before the click";
+    Click();
+    RunUntilWait();
+    EXPECT_EQ(script.VVars[5], 1);
+}
+
 TEST_F(InterpFixture, InterpreterOnlyCommands) {
     Asm a;
     a.Rec(kOpGameInit);

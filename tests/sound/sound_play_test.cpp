@@ -1,27 +1,13 @@
 // Sound end to end: a fixture game whose music, voice and effects are built by akaritool build
 // (streamed music in kv_bgm.kve, Ogg clips in kv_cv.kve / kv_se.kve) and played by akaritool play.
-#include "audio_io.h"
 #include "play_fixture.h"
+#include "test_audio.h"
 
 #include <cmath>
 
 using namespace spine;
 
 namespace {
-
-// A 16-bit PCM WAVE file of a tone (or silence for hz 0).
-void WriteTone(const fs::path& p, int rate, int channels, double seconds, double hz, int amplitude) {
-    PcmAudio audio;
-    audio.channels = channels;
-    audio.rate = rate;
-    long frames = (long)(rate * seconds);
-    audio.samples.resize(frames * channels);
-    for (long f = 0; f < frames; f++)
-        for (int c = 0; c < channels; c++)
-            audio.samples[f * channels + c] = (int16_t)(amplitude * std::sin(2 * M_PI * hz * f / rate));
-    if (p.has_parent_path()) fs::create_directories(p.parent_path());
-    ASSERT_TRUE(WriteWav(p.string(), audio)) << p;
-}
 
 // Mean absolute sample of the capture between two times (ms), both channels.
 double Loudness(const Bytes& wav, int fromMs, int toMs) {
@@ -42,11 +28,11 @@ TEST_F(SpineDirTest, SoundChannelsPlayThroughTheWholeGameBuild) {
     fs::copy(FixtureSource("sound_story"), src, fs::copy_options::recursive);
     // A game needs its graphics archive; borrow the hello fixture's picture.
     fs::copy(FixtureSource("hello") / "images", src / "images", fs::copy_options::recursive);
-    WriteTone(src / "music/01.wav", 22050, 2, 6, 330, 9000);
+    ASSERT_TRUE(WriteTone(src / "music/01.wav", 22050, 2, 6, 330, 9000));
     WriteText(src / "music/01.loop", "1.5\n");
-    WriteTone(src / "voice/A01.wav", 22050, 1, 0.5, 500, 8000);
-    WriteTone(src / "se/RAIN.wav", 22050, 1, 1, 200, 8000);
-    WriteTone(src / "se/DING.wav", 22050, 1, 0.2, 900, 8000);
+    ASSERT_TRUE(WriteTone(src / "voice/A01.wav", 22050, 1, 0.5, 500, 8000));
+    ASSERT_TRUE(WriteTone(src / "se/RAIN.wav", 22050, 1, 1, 200, 8000));
+    ASSERT_TRUE(WriteTone(src / "se/DING.wav", 22050, 1, 0.2, 900, 8000));
     ASSERT_TRUE(BuildGame(src, "game"));
     for (const char* f : {"kv_bgm.kve", "kv_cv.kve", "kv_se.kve"})
         EXPECT_TRUE(fs::exists(dir / "game" / f)) << f;
