@@ -353,6 +353,7 @@ void CompileDataLine(const std::string& raw) {
     std::string s = RemoveTabs(SjisUpper(raw));
     CutComment(s);
     NewString(s);
+    compiler.DataLines.push_back(compiler.CurrentLine);
 }
 
 void CompileLine(int i) {
@@ -458,6 +459,7 @@ bool CompileScriptText(const std::string& name, const std::string& text) {
     compiler.StringTable.clear();
     compiler.StringLookup.clear();
     compiler.LabelTable.clear();
+    compiler.DataLines.clear();
     compiler.Lines = SplitLines(text);
     bool failed = false;
     for (size_t i = 0; i < compiler.Lines.size(); i++) {
