@@ -9,6 +9,7 @@
 #include "graphics/mmx.h"
 #include "platform/plat_display.h"
 #include "sound/sound.h"
+#include "screens/config.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "text/text.h"
@@ -89,9 +90,9 @@ void RunFrame() {
 void ReturnToStory() {
     switch (global.SystemScreen) {
     case 1: global.SystemScreen = 0; break;
+    case 4: CloseSettings(false); break;
     case 2: // Seam: close the backlog.
     case 3: // Seam: close the page-back view.
-    case 4: // Seam: close the settings screen.
     case 5: // Seam: close the save/load screen.
     default: break;
     }

@@ -87,8 +87,6 @@ struct InputCalls {
     void (*BacklogWheel)(int delta);
     void (*PageBackClick)(int pressed);
     void (*PageBackWheel)(int delta);
-    void (*SettingsClick)(int pressed);
-    void (*SettingsHover)();
     void (*SaveLoadClick)(int pressed);
     void (*SaveLoadHover)();
     void (*TitleClick)(int pressed);
@@ -98,7 +96,6 @@ struct InputCalls {
     void (*GalleryWheel)(int delta);
     void (*OpenSaveScreen)(); // window menu "セーブ"
     void (*OpenLoadScreen)(); // window menu "ロード"
-    void (*OpenSettings)();   // window menu "設定"
 };
 
 // The router's state (the sampled input persists from frame to frame so that only changes

@@ -6,6 +6,7 @@
 #include "core/global.h"
 #include "graphics/mmx.h"
 #include "platform/platform.h"
+#include "screens/config.h"
 #include "script/script.h"
 #include "sound/sound.h"
 #include "text/select.h"
@@ -35,14 +36,6 @@ const char* const kAskQuit =
     "\x83\x51\x81\x5b\x83\x80\x82\xf0\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81"
     "\x48";
 
-// User settings (G55 + index).
-constexpr int kSettingsBase = 55;
-constexpr int kSettingKeepVoiceOnClick = 8;
-constexpr int kSettingSkipMode = 10;
-
-int Setting(int index) {
-    return script.GlobalInts[kSettingsBase + index];
-}
 int PlayPhase() {
     return script.SystemVars[kSysStoryState];
 }
@@ -69,7 +62,7 @@ struct MenuRow {
 const MenuRow kMenuRows[] = {
     {&kMenuSave, [] { Call(input.Calls.OpenSaveScreen); }},
     {&kMenuLoad, [] { Call(input.Calls.OpenLoadScreen); }},
-    {&kMenuSettings, [] { Call(input.Calls.OpenSettings); }},
+    {&kMenuSettings, [] { OpenSettings(); }},
     {&kMenuEndRecollection, [] { Ask(kAskEndRecollection, kDialogEndRecollection); }},
     {&kMenuToTitle, [] { Ask(kAskToTitle, kDialogToTitle); }},
     {&kMenuQuit, [] { Ask(kAskQuit, kDialogQuit); }},
@@ -254,7 +247,7 @@ bool Click(int pressed, bool fromKey) {
     case 1: return RestoreWindow();
     case 2: Call(input.Calls.BacklogClick, pressed); return true;
     case 3: Call(input.Calls.PageBackClick, pressed); return true;
-    case 4: Call(input.Calls.SettingsClick, pressed); return true;
+    case 4: SettingsClick(pressed); return true;
     case 5: Call(input.Calls.SaveLoadClick, pressed); return true;
     case 7: LeavePanicScreen(); return true;
     default: break;
@@ -304,7 +297,7 @@ void MouseMoved() {
     if (global.DialogKind != 0) return Call(input.Calls.DialogHover);
     switch (global.SystemScreen) {
     case 2: return Call(input.Calls.BacklogHover);
-    case 4: return Call(input.Calls.SettingsHover);
+    case 4: return SettingsPointer();
     case 5: return Call(input.Calls.SaveLoadHover);
     default: break;
     }

@@ -19,6 +19,7 @@
 #include "platform/plat_sjis.h"
 #include "resources/file.h"
 #include "screens/log.h"
+#include "screens/config.h"
 #include "screens/save.h"
 #include "screens/system.h"
 #include "script/script.h"
@@ -70,8 +71,9 @@ void InitEngine() {
         return;
     }
     platformStarted = true;
-    SetUpPaths(); // also the temporary folder (a failed save folder only makes saving fail)
-    LoadGame(0);  // the system data, before the sound reads its settings
+    SetUpPaths();    // also the temporary folder (a failed save folder only makes saving fail)
+    LoadGame(0);     // the system data, before the sound reads its settings
+    ClampSettings(); // a damaged or foreign system data file never hands the units a wild value
     // Seam: a stored display mode other than the default is cleared and switched to here.
     int64_t video = PlatVideoMemory();
     if (video >= 0 && video < kMinVideoMemory) return StopStartup(kMsgVideoMemory);
@@ -98,6 +100,7 @@ void InitEngine() {
     graph.BackgroundSetNames.clear();
     if (!OpenScript("_bgset", 1)) graph.BackgroundSetNames = script.ScriptSlots[1].strings;
     SaveInit();
+    ConfigInit();
     engineStarted = true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/global.h"
 #include "core/init.h"
 #include "graphics/graph_cmd.h"
+#include "screens/config.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "sound/sound_cmd.h"
@@ -163,7 +164,7 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 51 LOAD        */ kSeamYields, // save/load screen
     /* 52 WHIPPER     */ {CmdWhipper, kCmdStay},
     /* 53 SETNAME     */ kSeamYields, // panel
-    /* 54 CONFIG      */ kSeamYields, // settings screen
+    /* 54 CONFIG      */ {CmdConfig, kCmdYield},
     /* 55 VIEWER      */ kSeamYields, // gallery
     /* 56 OVR         */ {CmdOvr, kCmdComplete},
     /* 57 WATCH       */ kNothing,
