@@ -2,6 +2,8 @@
 // files of tools/ (see tool.h).
 #include "tool.h"
 
+#include "platform/plat_file.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -65,11 +67,10 @@ bool ToolReadFile(const std::string& path, std::vector<unsigned char>& out) {
     return !in.bad();
 }
 
+// Every tool output goes through the platform's atomic writer: a full disk or a crash leaves the
+// old file whole, and a build cache entry with a fresh time is always a finished one.
 bool ToolWriteFile(const std::string& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out);
+    return PlatHostWriteAtomic(path, data, size);
 }
 
 int main(int argc, char** argv) {

@@ -1,6 +1,8 @@
 // Audio files for the tools (see audio_io.h).
 #include "audio_io.h"
 
+#include "platform/plat_file.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -30,10 +32,9 @@ bool ReadBytes(const std::string& path, std::vector<unsigned char>& out) {
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
+// Written whole through the platform's atomic writer: a failed write keeps the old file.
 bool WriteBytes(const std::string& path, const std::vector<unsigned char>& v) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(v.data()), (std::streamsize)v.size());
-    return static_cast<bool>(out);
+    return PlatHostWriteAtomic(path, v.data(), v.size());
 }
 void Put16(std::vector<unsigned char>& v, uint16_t x) {
     v.push_back((unsigned char)x);

@@ -3,6 +3,8 @@
 #pragma once
 #include <png.h>
 
+#include "platform/plat_file.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -40,8 +42,19 @@ inline bool PngWriteFile(const std::string& path, int width, int height, const u
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_BGRA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, bgra, 0, nullptr)) {
+    // Encoded in memory, then written whole through the atomic writer (a failed write keeps the old file).
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, bgra, 0, nullptr)) {
         error = image.message;
+        return false;
+    }
+    std::vector<uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, bgra, 0, nullptr)) {
+        error = image.message;
+        return false;
+    }
+    if (!PlatHostWriteAtomic(path, bytes.data(), size)) {
+        error = "cannot write " + path;
         return false;
     }
     return true;

@@ -28,6 +28,7 @@ int ToolRunVerb(const std::vector<std::string>& args, const std::string& usage,
 // True when args holds "--help" or "-h".
 bool ToolWantsHelp(const std::vector<std::string>& args);
 
-// Whole-file helpers for the tools (Linux paths).
+// Whole-file helpers for the tools (Linux paths). ToolWriteFile writes a temporary file beside the
+// target and renames it over the target, so a failed write leaves the old file as it was.
 bool ToolReadFile(const std::string& path, std::vector<unsigned char>& out);
 bool ToolWriteFile(const std::string& path, const void* data, size_t size);

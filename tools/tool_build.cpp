@@ -63,20 +63,37 @@ std::string Lower(std::string s) {
 }
 
 // Files of one source folder (SRC_DIR's and the generated one's), by file name; the source
-// tree's own file wins over a generated one of the same name.
-std::map<std::string, fs::path> Sources(const Build& b, const char* folder,
-                                        const std::vector<std::string>& exts) {
+// tree's own file wins over a generated one of the same name. A missing folder holds nothing; a
+// folder that is there but cannot be read, and an entry whose kind cannot be told (a link that
+// points at itself or into a loop, a dangling link), are failures naming it: a game must not ship
+// without the voices of a folder the build could not read. The rest is still listed.
+std::map<std::string, fs::path> Sources(Build& b, const char* folder, const std::vector<std::string>& exts) {
     std::map<std::string, fs::path> files;
     for (const fs::path& root : {b.gen, b.src}) {
         std::error_code ec;
         fs::path dir = root / folder;
-        if (!fs::is_directory(dir, ec)) continue;
-        for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-            if (!e.is_regular_file()) continue;
-            std::string ext = Lower(e.path().extension().string());
-            if (!exts.empty() && std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
-            files[e.path().filename().string()] = e.path();
+        fs::file_status st = fs::status(dir, ec);
+        if (st.type() == fs::file_type::not_found) continue;
+        if (ec || !fs::is_directory(st)) {
+            b.failures +=
+                ToolError(dir.string() + ": cannot read the folder" + (ec ? ": " + ec.message() : ""));
+            continue;
         }
+        fs::directory_iterator it(dir, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            const fs::path& path = it->path();
+            std::error_code kind;
+            bool regular = it->is_regular_file(kind);
+            if (kind) {
+                b.failures += ToolError(path.string() + ": cannot read: " + kind.message());
+                continue;
+            }
+            if (!regular) continue;
+            std::string ext = Lower(path.extension().string());
+            if (!exts.empty() && std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
+            files[path.filename().string()] = path;
+        }
+        if (ec) b.failures += ToolError(dir.string() + ": cannot read the folder: " + ec.message());
     }
     return files;
 }
@@ -91,16 +108,34 @@ bool OutOfDate(const fs::path& target, const std::vector<fs::path>& inputs) {
     return false;
 }
 
-// The input list of an output, remembered in the cache: a file added or removed remakes it.
-bool ListChanged(const Build& b, const std::string& name, const std::vector<fs::path>& inputs) {
+// The input list of an output, remembered in the cache: a file added or removed remakes it. The
+// list is remembered only once the output is written (RememberList), so a failed write is
+// redone by the next run even when its inputs did not change again.
+std::string InputList(const std::vector<fs::path>& inputs) {
     std::string list;
     for (const fs::path& p : inputs)
         list += p.string() + "\n";
+    return list;
+}
+bool ListChanged(const Build& b, const std::string& name, const std::vector<fs::path>& inputs) {
     std::vector<unsigned char> old;
     fs::path file = b.cache / (name + ".list");
-    bool same = ToolReadFile(file.string(), old) && std::string(old.begin(), old.end()) == list;
-    if (!same) ToolWriteFile(file.string(), list.data(), list.size());
-    return !same;
+    return !ToolReadFile(file.string(), old) || std::string(old.begin(), old.end()) != InputList(inputs);
+}
+void RememberList(Build& b, const std::string& name, const std::vector<fs::path>& inputs) {
+    std::string list = InputList(inputs);
+    fs::path file = b.cache / (name + ".list");
+    if (!ToolWriteFile(file.string(), list.data(), list.size()))
+        b.failures += ToolError("cannot write " + file.string());
+}
+
+// Creates a cache folder; false (with the failure counted) when it cannot be made.
+bool MakeFolder(Build& b, const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!ec) return true;
+    b.failures += ToolError("cannot create " + dir.string() + ": " + ec.message());
+    return false;
 }
 
 bool RunGenerator(Build& b, const std::string& program) {
@@ -121,8 +156,9 @@ bool RunGenerator(Build& b, const std::string& program) {
 
 void BuildConfig(Build& b) {
     fs::path ini = b.src / "config.ini";
-    if (!fs::exists(ini)) ini = b.gen / "config.ini";
-    if (!fs::exists(ini)) {
+    std::error_code ec;
+    if (!fs::exists(ini, ec)) ini = b.gen / "config.ini";
+    if (!fs::exists(ini, ec)) {
         b.failures += ToolError((b.src / "config.ini").string() + " is missing");
         return;
     }
@@ -231,7 +267,8 @@ void BuildScripts(Build& b) {
     }
     if (compileErrors) {
         b.failures += compileErrors;
-        fs::remove(b.cache / "scripts.list"); // try again next time
+        std::error_code ec;
+        fs::remove(b.cache / "scripts.list", ec); // try again next time
         return;
     }
     std::vector<uint8_t> bytes;
@@ -240,31 +277,51 @@ void BuildScripts(Build& b) {
         b.failures += ToolError("cannot write " + target.string());
         return;
     }
+    RememberList(b, "scripts", inputs);
     b.remade++;
 }
 
 // Packs the cached encoded files into the archive under their entry names (names[i] holds
 // encoded[i]); a file that cannot be read or an archive that cannot be written counts a failure.
-void WriteCachedArchive(Build& b, ArchiveKind kind, const std::vector<std::string>& names,
+// True when the archive was written.
+bool WriteCachedArchive(Build& b, ArchiveKind kind, const std::vector<std::string>& names,
                         const std::vector<fs::path>& encoded, const fs::path& target) {
     std::vector<ArchiveWriteEntry> entries;
     for (size_t i = 0; i < names.size(); i++) {
         ArchiveWriteEntry e{names[i], {}, -1};
         if (!ToolReadFile(encoded[i].string(), e.data)) {
             b.failures += ToolError("cannot read " + encoded[i].string());
-            return;
+            return false;
         }
         entries.push_back(std::move(e));
     }
     std::vector<uint8_t> bytes;
-    if (!ArchiveWrite(kind, entries, bytes) || !ToolWriteFile(target.string(), bytes.data(), bytes.size()))
+    if (!ArchiveWrite(kind, entries, bytes) || !ToolWriteFile(target.string(), bytes.data(), bytes.size())) {
         b.failures += ToolError("cannot write " + target.string());
+        return false;
+    }
+    return true;
+}
+
+// Copies a file as it is, through the atomic writer. False (with the failure counted) when the
+// source cannot be read or the target written.
+bool CopyWhole(Build& b, const fs::path& source, const fs::path& target) {
+    std::vector<unsigned char> bytes;
+    if (!ToolReadFile(source.string(), bytes)) {
+        b.failures += ToolError("cannot read " + source.string());
+        return false;
+    }
+    if (!ToolWriteFile(target.string(), bytes.data(), bytes.size())) {
+        b.failures += ToolError("cannot write " + target.string());
+        return false;
+    }
+    return true;
 }
 
 void BuildImages(Build& b) {
     std::map<std::string, fs::path> files = Sources(b, "images", {".png"});
     if (files.empty()) return;
-    fs::create_directories(b.cache / "images");
+    if (!MakeFolder(b, b.cache / "images")) return;
     std::vector<fs::path> inputs, encoded;
     std::vector<std::string> names;
     bool any = false;
@@ -301,7 +358,7 @@ void BuildImages(Build& b) {
         b.upToDate++;
         return;
     }
-    WriteCachedArchive(b, kArchiveKindGraphic, names, encoded, target);
+    if (WriteCachedArchive(b, kArchiveKindGraphic, names, encoded, target)) RememberList(b, "images", inputs);
 }
 
 // The remembered build product of one source: remade when the source (or its loop file) is newer.
@@ -315,7 +372,7 @@ bool ClipAsOgg(Build& b, const fs::path& path, const char* kind, fs::path& ogg) 
         ogg = path;
         return true;
     }
-    fs::create_directories(b.cache / kind);
+    if (!MakeFolder(b, b.cache / kind)) return false;
     ogg = b.cache / kind / (path.stem().string() + ".ogg");
     if (CachedProduct(b, ogg, {path})) return true;
     PcmAudio audio;
@@ -333,7 +390,7 @@ bool ClipAsOgg(Build& b, const fs::path& path, const char* kind, fs::path& ogg) 
 void BuildMusic(Build& b) {
     std::map<std::string, fs::path> files = Sources(b, "music", {".wav", ".ogg"});
     if (files.empty()) return;
-    fs::create_directories(b.cache / "music");
+    if (!MakeFolder(b, b.cache / "music")) return;
     std::vector<fs::path> inputs, encoded;
     std::vector<std::string> names;
     bool any = false;
@@ -350,7 +407,8 @@ void BuildMusic(Build& b) {
         fs::path loop = path;
         loop.replace_extension(".loop");
         std::vector<fs::path> deps = {path};
-        if (fs::exists(loop)) deps.push_back(loop);
+        std::error_code ec;
+        if (fs::exists(loop, ec)) deps.push_back(loop);
         if (b.oggMusic) {
             char ogg[16];
             std::snprintf(ogg, sizeof ogg, "BGM%02ld.OGG", n);
@@ -358,12 +416,7 @@ void BuildMusic(Build& b) {
             if (!ClipAsOgg(b, path, "music", source)) continue;
             fs::path target = b.out / ogg;
             if (CachedProduct(b, target, {source})) continue;
-            std::error_code ec;
-            fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-            if (ec)
-                b.failures += ToolError("cannot write " + target.string());
-            else
-                b.remade++;
+            if (CopyWhole(b, source, target)) b.remade++;
             continue;
         }
         fs::path entry = b.cache / "music" / (std::string(name) + ".wady");
@@ -407,7 +460,7 @@ void BuildMusic(Build& b) {
         b.upToDate++;
         return;
     }
-    WriteCachedArchive(b, kArchiveKindMusic, names, encoded, target);
+    if (WriteCachedArchive(b, kArchiveKindMusic, names, encoded, target)) RememberList(b, "music", inputs);
 }
 
 // Voice clips and sound effects: SRC/voice/* → kv_cv.kve, SRC/se/* → kv_se.kve, platform-format
@@ -450,6 +503,7 @@ void BuildClips(Build& b, const char* folder, const char* archive) {
         b.failures += ToolError("cannot write " + target.string() + (error.empty() ? "" : ": " + error));
         return;
     }
+    RememberList(b, folder, oggs);
     b.remade++;
 }
 
@@ -457,12 +511,7 @@ void CopyFiles(Build& b) {
     for (auto& [file, path] : Sources(b, "files", {})) {
         fs::path target = b.out / file;
         if (!b.force && !OutOfDate(target, {path})) continue;
-        std::error_code ec;
-        fs::copy_file(path, target, fs::copy_options::overwrite_existing, ec);
-        if (ec)
-            b.failures += ToolError("cannot copy " + path.string() + ": " + ec.message());
-        else
-            b.remade++;
+        if (CopyWhole(b, path, target)) b.remade++;
     }
 }
 
@@ -510,8 +559,8 @@ int Main(const std::vector<std::string>& args) {
     if (dirs.size() != 2) return ToolUsage(kUsage);
     b.src = dirs[0];
     b.out = dirs[1];
-    if (!fs::is_directory(b.src)) return ToolError(dirs[0] + " is not a folder");
     std::error_code ec;
+    if (!fs::is_directory(b.src, ec)) return ToolError(dirs[0] + " is not a folder");
     b.gen = b.out / ".gen";
     b.cache = b.out / ".build";
     fs::create_directories(b.gen, ec);

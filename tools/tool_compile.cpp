@@ -110,11 +110,22 @@ int CompileMain(const std::vector<std::string>& args) {
 
     sourceNames.clear();
     sourcePaths.clear();
+    // A source that cannot be told a file (a link into a loop, a dangling link) is reported; the
+    // others are still compiled.
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        std::string ext = entry.path().extension().string();
-        if (entry.is_regular_file(ec) && (ext == ".s" || ext == ".S")) files.push_back(entry.path());
+    int unreadable = 0;
+    std::filesystem::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string ext = it->path().extension().string();
+        if (ext != ".s" && ext != ".S") continue;
+        std::error_code kind;
+        bool regular = it->is_regular_file(kind);
+        if (kind)
+            unreadable += ToolError(it->path().string() + ": cannot read: " + kind.message());
+        else if (regular)
+            files.push_back(it->path());
     }
+    if (ec) return ToolError("cannot read the folder " + dir + ": " + ec.message());
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
         std::string stem = f.stem().string(), name;
@@ -135,7 +146,7 @@ int CompileMain(const std::vector<std::string>& args) {
         BuildScript(name, force ? 2 : 1);
     compileSourceReader = nullptr;
     SetScriptErrorObserver(nullptr);
-    return errorCount > 0 ? 1 : 0;
+    return errorCount + unreadable > 0 ? 1 : 0;
 }
 
 ToolCommand reg("compile", "compile script sources into .CMP images", CompileMain);

@@ -48,18 +48,32 @@ int Pack(const std::vector<std::string>& args) {
         entries.push_back(it->path());
     if (ec) return ToolError(files[1] + ": " + ec.message());
     std::sort(entries.begin(), entries.end());
+    // An entry that cannot be read (a link that points at itself or into a loop, a dangling link,
+    // an unreadable file) is reported and left out; the others are still looked at, and nothing
+    // is written.
+    int failures = 0;
     for (const fs::path& p : entries) {
-        std::string rel = fs::relative(p, root).generic_string(); // the file system writes UTF-8
+        std::string rel = p.lexically_relative(root).generic_string(); // the file system writes UTF-8
         std::string sjis;
-        if (!Utf8ToSjis(rel, sjis))
-            return ToolError(rel + ": the name has characters without a Shift-JIS form");
+        if (!Utf8ToSjis(rel, sjis)) {
+            failures += ToolError(rel + ": the name has characters without a Shift-JIS form");
+            continue;
+        }
         DxaWriteItem item;
         item.Path = sjis;
-        item.IsDirectory = fs::is_directory(p);
-        if (!item.IsDirectory && !ToolReadFile(p.string(), item.Data))
-            return ToolError("cannot read " + p.string());
+        std::error_code kind;
+        item.IsDirectory = fs::is_directory(p, kind);
+        if (kind) {
+            failures += ToolError(p.string() + ": cannot read: " + kind.message());
+            continue;
+        }
+        if (!item.IsDirectory && !ToolReadFile(p.string(), item.Data)) {
+            failures += ToolError("cannot read " + p.string());
+            continue;
+        }
         items.push_back(std::move(item));
     }
+    if (failures) return 1;
     std::vector<uint8_t> out;
     std::string error;
     if (!DxaWrite(items, version, !store, false, out, &error)) return ToolError(error);

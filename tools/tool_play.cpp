@@ -170,7 +170,8 @@ bool WriteShot(const std::string& name) {
             std::memcpy(&bgra[(size_t(y) * gw + x) * 4], &p, 4);
         }
     std::string error;
-    fs::create_directories(player.outDir);
+    std::error_code ec;
+    fs::create_directories(player.outDir, ec);
     return PngWriteFile((player.outDir / name).string(), gw, gh, bgra.data(), error);
 }
 
@@ -337,7 +338,7 @@ int Main(const std::vector<std::string>& args) {
     PlatHeadlessSet(true);
     if (!EngineStartup()) return ToolError(game + ": no usable settings file _CONFIG.KVE");
     if (!audioPath.empty() && !PlatAudioCaptureStart(audioPath.string()))
-        ToolError("cannot write the audio to " + audioPath.string());
+        player.failures += ToolError("cannot write the audio to " + audioPath.string());
     if (global.QuitRequested) { // start-up stopped after its message
         player.quit = true;
         if (!systemScreen.BlockingMessage.empty())
@@ -355,7 +356,8 @@ int Main(const std::vector<std::string>& args) {
     }
     if (global.QuitRequested) player.quit = true;
     PrintState();
-    if (!audioPath.empty()) PlatAudioCaptureStop();
+    if (!audioPath.empty() && !PlatAudioCaptureStop())
+        player.failures += ToolError("cannot write the audio to " + audioPath.string());
     EngineShutdown();
     return player.failures ? 1 : 0;
 }

@@ -68,7 +68,9 @@ void RunFrame() {
     SoundFrame(); // fades, ducking, the music stream's refill
     if (global.WaitMs != 0) {
         global.WaitMs = TimedWaitAfterFrame(global.WaitMs, global.FrameLag);
-    } else if (global.EffectBusy == 0 && global.DialogKind == 0) {
+    } else if (!EffectHoldsScript() && global.DialogKind == 0) {
+        // A running effect stops the frame's game step only when S12 makes it hold the story:
+        // with S12 = 2 the script and the text go on under a shake or a transition.
         if (global.SystemScreen == 0 && global.PreviousSystemScreen != 0) {
             RefreshQuickButtons();
         }

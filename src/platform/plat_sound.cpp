@@ -23,9 +23,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -36,7 +39,8 @@ namespace {
 
 constexpr int64_t kMaxSoundFrames = 48000ll * 60 * 20; // 20 minutes: longer clips are refused
 constexpr uint32_t kMaxStreamBytes = 64u << 20;
-constexpr int kChunkFrames = 256; // frames mixed per pass of the inner loop
+constexpr int kChunkFrames = 256;                         // frames mixed per pass of the inner loop
+constexpr uint64_t kMaxCaptureBytes = 0xFFFFFFFFull - 36; // a WAV file's RIFF size is 32-bit
 
 // What every playing source shares: position, step, gain and its ramp.
 struct MixVoice {
@@ -119,8 +123,11 @@ struct PlatSoundState {
     SDL_AudioDeviceID Device;
     std::chrono::steady_clock::time_point NullClock; // null device: time rendered up to
     int64_t AdvanceRemainder;                        // headless: ms * rate leftover (per mille)
-    FILE* Capture;
-    uint32_t CaptureBytes;
+    FILE* Capture;           // headless capture: the temporary file beside CapturePath
+    uint32_t CaptureBytes;   // sample bytes written so far
+    int CaptureFailed;       // a write failed or the data outgrew a WAV file: the capture is dropped
+    std::string CapturePath; // the file asked for; renamed into place when the capture ends well
+    std::string CaptureTemp;
     SoundSlot Sounds[kMaxSounds];
     StreamSlot Streams[kMaxSoundStreams];
     std::vector<float> Accum;
@@ -366,8 +373,15 @@ void RenderHeadlessLocked(int16_t* out, int frames) {
         MixLocked(dst, n);
         if (snd.Capture) {
             // WAV data is little-endian, as is every machine this runs on.
-            size_t wrote = std::fwrite(dst, 2 * kMixChannels, static_cast<size_t>(n), snd.Capture);
-            snd.CaptureBytes += static_cast<uint32_t>(wrote * 2 * kMixChannels);
+            size_t frameBytes = 2 * kMixChannels;
+            if (!snd.CaptureFailed &&
+                uint64_t(snd.CaptureBytes) + uint64_t(n) * frameBytes > kMaxCaptureBytes)
+                snd.CaptureFailed = 1;
+            if (!snd.CaptureFailed) {
+                size_t wrote = std::fwrite(dst, frameBytes, static_cast<size_t>(n), snd.Capture);
+                snd.CaptureBytes += static_cast<uint32_t>(wrote * frameBytes);
+                if (wrote != static_cast<size_t>(n)) snd.CaptureFailed = 1;
+            }
         }
         if (out) out += 2 * n;
         frames -= n;
@@ -392,7 +406,17 @@ StreamSlot* StreamAt(int handle) {
 
 } // namespace
 
+// Runs among the exit handlers when the process ends through exit() without the engine's own
+// shutdown: Xlib calls exit() when the X server goes away. Registered after the mixer's state was
+// constructed, it runs before that state is destroyed, so the device thread is stopped and the
+// decode workers are joined before anything they read is freed.
+static void CloseAudioAtExit() {
+    if (snd.Mode != Output::Closed) PlatAudioClose();
+}
+
 bool PlatAudioOpen(bool headless) {
+    static bool exitHandler = false;
+    if (!exitHandler) exitHandler = std::atexit(CloseAudioAtExit) == 0;
     if (snd.Mode != Output::Closed) PlatAudioClose();
     std::lock_guard<std::mutex> g(snd.Lock);
     snd.AdvanceRemainder = 0;
@@ -456,31 +480,59 @@ void PlatAudioAdvanceMs(int ms) {
     RenderHeadlessLocked(nullptr, static_cast<int>(total / 1000));
 }
 
+// The capture is written into a temporary file beside the target and renamed over it only when
+// every write, the header update, the flush and the close succeeded: a full disk never leaves a
+// truncated WAV whose header claims more data, and an older file of that name stays whole.
 bool PlatAudioCaptureStart(const std::string& hostPath) {
     PlatAudioCaptureStop();
     std::lock_guard<std::mutex> g(snd.Lock);
-    FILE* f = std::fopen(hostPath.c_str(), "wb");
-    if (!f) return false;
+    if (hostPath.empty() || hostPath.back() == '/') return false;
+    size_t slash = hostPath.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : hostPath.substr(0, slash + 1);
+    std::string temp = dir + "." + hostPath.substr(slash + 1) + ".tmpXXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) return false;
+    FILE* f = fdopen(fd, "wb");
     uint8_t h[44];
     WavHeader(h, 0);
-    if (std::fwrite(h, 1, sizeof h, f) != sizeof h) {
-        std::fclose(f);
+    if (!f || std::fwrite(h, 1, sizeof h, f) != sizeof h) {
+        if (f)
+            std::fclose(f);
+        else
+            close(fd);
+        unlink(name.data());
         return false;
     }
     snd.Capture = f;
     snd.CaptureBytes = 0;
+    snd.CaptureFailed = 0;
+    snd.CapturePath = hostPath;
+    snd.CaptureTemp = name.data();
     return true;
 }
 
-void PlatAudioCaptureStop() {
+bool PlatAudioCaptureStop() {
     std::lock_guard<std::mutex> g(snd.Lock);
-    if (!snd.Capture) return;
+    if (!snd.Capture) return true;
     uint8_t h[44];
     WavHeader(h, snd.CaptureBytes);
-    std::fseek(snd.Capture, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof h, snd.Capture);
-    std::fclose(snd.Capture);
+    bool ok = !snd.CaptureFailed && std::fflush(snd.Capture) == 0 &&
+              std::fseek(snd.Capture, 0, SEEK_SET) == 0 &&
+              std::fwrite(h, 1, sizeof h, snd.Capture) == sizeof h && std::fflush(snd.Capture) == 0 &&
+              fsync(fileno(snd.Capture)) == 0;
+    ok = std::fclose(snd.Capture) == 0 && ok;
     snd.Capture = nullptr;
+    if (ok) {
+        // Keep the usual permissions of a new file (mkstemp creates it owner-only).
+        mode_t mask = umask(0);
+        umask(mask);
+        chmod(snd.CaptureTemp.c_str(), 0666 & ~mask);
+        ok = rename(snd.CaptureTemp.c_str(), snd.CapturePath.c_str()) == 0;
+    }
+    if (!ok) unlink(snd.CaptureTemp.c_str());
+    return ok;
 }
 
 int SoundVolumeToCentibels(int volume) {

@@ -40,10 +40,12 @@ bool PlatAudioRender(int16_t* out, int frames);
 // headless clock at each present.
 void PlatAudioAdvanceMs(int ms);
 // Headless only: starts writing every rendered frame to a 16-bit stereo 44100 Hz WAV file
-// (akaritool play --audio). False when the file cannot be created.
+// (akaritool play --audio), through a temporary file beside it. False when that cannot be created.
 bool PlatAudioCaptureStart(const std::string& hostPath);
-// Finishes the WAV header and closes the capture file. Ignored when none is open.
-void PlatAudioCaptureStop();
+// Finishes the WAV header, closes the capture and renames it into place. False (the temporary
+// file removed, an older file of the name untouched) when any write, the flush or the close
+// failed; true when it succeeded or no capture was open.
+bool PlatAudioCaptureStop();
 
 // Converts a 0..255 volume to hundredths of a dB: 1000*log10(v/255), floored at -10000, 0 -> -10000.
 int SoundVolumeToCentibels(int volume);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/plat_file.h"
 #include "resources/sub.h"
 #include "script/commands.h"
 #include "script/compile_internal.h"
@@ -45,6 +46,20 @@ size_t LastCharStart(const std::string& s) {
     return last;
 }
 } // namespace
+
+void CutComment(std::string& s, size_t from) {
+    bool cut = false;
+    for (const char* mark : {";;", "//"}) {
+        size_t at = SjisFind(s, mark, from);
+        if (at != std::string::npos) {
+            s.resize(at);
+            cut = true;
+        }
+    }
+    if (!cut) return;
+    size_t keep = s.find_last_not_of(" \t");
+    s.resize(keep == std::string::npos || keep < from ? from : keep + 1);
+}
 
 // [SECTION] sources and definitions
 
@@ -206,6 +221,13 @@ void CompileLabel(const std::string& line) {
 }
 
 void CompileChoice(const std::string& line) {
+    if (!InChoiceBlock()) {
+        // Run into, a choice ends its case body by going to the block's end; outside a choice
+        // block there is none.
+        CompileError("a choice line \"<\" outside a choice block (SELECT, CLICKMAP, SWITCH)");
+        EmitByte(kOpNop);
+        return;
+    }
     std::string rest = line.substr(1);
     std::string condition, text;
     bool hasCondition = !rest.empty() && rest[0] == '(';
@@ -321,10 +343,7 @@ void CompileCommandLine(const std::string& line, int i) {
 void CompileDataLine(const std::string& raw) {
     if (raw.empty() || raw[0] == ';') return;
     std::string s = RemoveTabs(SjisUpper(raw));
-    size_t cut = SjisFind(s, ";;");
-    if (cut != std::string::npos) s.resize(cut);
-    cut = SjisFind(s, "//");
-    if (cut != std::string::npos) s.resize(cut);
+    CutComment(s);
     NewString(s);
 }
 
@@ -374,10 +393,7 @@ void CompileLine(int i) {
         if (compiler.LengthSlot < compiler.CodeLength) compiler.CodeBuffer[compiler.LengthSlot] = 1;
         return;
     }
-    size_t cut = SjisFind(line, ";;", 1);
-    if (cut != std::string::npos) line.resize(cut);
-    cut = SjisFind(line, "//", 1);
-    if (cut != std::string::npos) line.resize(cut);
+    CutComment(line, 1); // a comment starts anywhere but at the very start of the line
     if (StartsWith(line, kBullet)) line.replace(0, kBullet.size(), "<");
 
     switch (line[0]) {
@@ -550,9 +566,9 @@ bool BuildScript(const std::string& name, int mode) {
         return false;
     }
     std::vector<uint8_t> image = CompiledImage();
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    if (!out) {
+    // Written whole or not at all: a failed write keeps the previous image with its old time, so
+    // the next run compiles the script again instead of taking a fragment as up to date.
+    if (!PlatHostWriteAtomic(target, image.data(), image.size())) {
         compiler.CurrentLine = -1;
         CompileError("cannot write " + target);
         return false;

@@ -81,6 +81,8 @@ void EncodeOperands(const CommandInfo& c, const std::string& operand, const std:
         // which the interpreter skips when the condition is false.
         size_t at = SjisFind(operand, "@");
         size_t bang = SjisFind(operand, "!");
+        while (bang != std::string::npos && operand.compare(bang, 2, "!=") == 0)
+            bang = SjisFind(operand, "!", bang + 2); // "!=" is the refused comparison, no statement
         if (at != std::string::npos) {
             ReopenRecord();
             CompileCommand(operand.substr(at));
@@ -209,10 +211,7 @@ void CompileCommand(const std::string& line) {
     std::string text;
     for (size_t k = 1; k < line.size(); k++)
         if (line[k] != '\t') text += line[k];
-    size_t cut = SjisFind(text, ";;");
-    if (cut != std::string::npos) text.resize(cut);
-    cut = SjisFind(text, "//");
-    if (cut != std::string::npos) text.resize(cut);
+    CutComment(text);
     std::string upper = SjisUpper(text);
     for (const CommandInfo& c : kScriptCommands) {
         size_t len = std::char_traits<char>::length(c.keyword);
@@ -221,6 +220,11 @@ void CompileCommand(const std::string& line) {
         while (start < text.size() && text[start] == ' ')
             start++;
         std::string raw = text.substr(start);
+        if (c.op == kOpBreak && !InChoiceBlock()) {
+            CompileError("BREAK outside a choice block (SELECT, CLICKMAP, SWITCH)");
+            EmitByte(kOpNop);
+            return;
+        }
         EncodeOperands(c, SjisUpper(raw), raw);
         return;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "script/commands.h"
 #include "script/compile.h"
 #include "script/script.h"
 
@@ -32,6 +33,14 @@ inline void CompileError(const std::string& message) {
 // Position of the first occurrence of needle in s that starts on a character boundary of the
 // Shift-JIS text (so a trail byte never matches), or npos.
 size_t SjisFind(const std::string& s, const std::string& needle, size_t from = 0);
+// Cuts the text at the first ";;" and at the first "//" found at or after `from`, together with
+// the blanks before the cut, so that a name written before a comment does not end in a blank.
+void CutComment(std::string& s, size_t from = 0);
+// True when the innermost open block is a choice block: only there do BREAK and a "<" line
+// have a block end to go to.
+inline bool InChoiceBlock() {
+    return compiler.BlockLevel > 0 && compiler.BlockKinds[compiler.BlockLevel - 1] == kBlockChoice;
+}
 // Looks the text up in the string table ignoring letter case; appends it when absent.
 int StringIndex(const std::string& text);
 // Appends the text to the string table as a new entry.

@@ -94,6 +94,13 @@ CommandResult CmdSaveCtrl(CommandRecord& r) {
     return kCmdComplete;
 }
 
+// GAMECLR: the persistent flag E999 marks the game as cleared (for every saved game alike).
+// The save unit writes the system data with it.
+CommandResult CmdGameClr(CommandRecord&) {
+    WriteVariable(kVarBaseE + 999, 1);
+    return kCmdComplete;
+}
+
 // WHIPPER: no action, and the script stays on the record for good (every frame runs it again).
 CommandResult CmdWhipper(CommandRecord&) {
     return kCmdStay;
@@ -159,7 +166,7 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 46 MASK        */ {CmdMask, kCmdYield},
     /* 47 MAP         */ kSeamYields, // title-specific screen
     /* 48 DBG_MODE    */ kNothing,
-    /* 49 GAMECLR     */ kSeam,       // save data
+    /* 49 GAMECLR     */ {CmdGameClr, kCmdComplete},
     /* 50 EXITGAME    */ kSeamYields, // save data, panel
     /* 51 LOAD        */ kSeamYields, // save/load screen
     /* 52 WHIPPER     */ {CmdWhipper, kCmdStay},

@@ -215,6 +215,15 @@ int CompileExpression(const std::string& source) {
     size_t i = 0, n = text.size();
     while (i < n) {
         char c = text[i];
+        if (c == '!' && i + 1 < n && text[i + 1] == '=') {
+            // Not an operator here, and taken for the start of a statement it would turn the
+            // condition into a bare variable: refused, and read as the "<>" it stands for.
+            CompileError("\"!=\" is not an operator; the comparisons are = <> < <= =< > >= =>, "
+                         "the logical operators & and |");
+            EmitByte(kExprNe);
+            i += 2;
+            continue;
+        }
         if (c == '@' || c == '!' || c == ')') break;
         if (IsSjisLead(static_cast<unsigned char>(c))) {
             i += 2; // a double-byte character is no token
@@ -241,6 +250,13 @@ int CompileExpression(const std::string& source) {
             int number = 0, digits = 0;
             for (i++; i < n && digits < 5 && text[i] >= '0' && text[i] <= '9'; i++, digits++)
                 number = number * 10 + (text[i] - '0');
+            if (digits == 0) {
+                // A word such as AND would otherwise read as D0: the letter names no variable.
+                CompileError(std::string("\"") + c +
+                             "\" without a number is no variable (a variable is a letter and a number, "
+                             "such as V12; the logical operators are & and |)");
+                continue;
+            }
             int index = number;
             if (number >= family->first && number <= family->last) {
                 index = family->base + number;

@@ -198,12 +198,13 @@ int RunSpeaker(ScriptSlot& s, Cursor& c, bool numbered) {
 
 namespace {
 
-int RunBlockOpen(ScriptSlot& s, Cursor& c) {
+int RunBlockOpen(ScriptSlot& s, Cursor& c, int ifBefore) {
     ReadU8(c); // kind
     int after = ReadS16(c);
     if (c.bad) return Halt("block record runs past the code");
     if (interp.SkipBlock == 1) {
-        interp.SkipBlock = 2;
+        interp.SkipBlock = 0;
+        if (ifBefore == 2) interp.ElseState = 2; // a failed IF's block: an ELSE right after runs
         return Complete(s, after);
     }
     if (interp.BlockDepth >= kMaxBlockDepth) return Halt("blocks nested deeper than 9");
@@ -222,6 +223,8 @@ int RunBlockClose(ScriptSlot& s, Cursor& c) {
         interp.BlockDepth--;
     }
     Sys(kSysBlockDepth) = interp.BlockDepth;
+    if (kind == kBlockChoice) interp.BlockEnd[interp.BlockDepth + 1] = -1; // left: no BREAK goes there
+    if (kind == kBlockIf) interp.ElseState = 1; // a block that ran: an ELSE right after is skipped
     int p = c.p;
     if (kind == kBlockChoice || kind == kBlockIf) {
         p += 2;
@@ -230,6 +233,21 @@ int RunBlockClose(ScriptSlot& s, Cursor& c) {
         if (c.bad) return Halt("block record runs past the code");
     }
     return Complete(s, p);
+}
+
+// BREAK, or a "<" record run into: leave the choice block of this depth at its "}". Without one
+// (code the compiler refuses, or a stale depth) the end would be whatever offset the table
+// holds, often 0, and the script would restart from its top for good: reported, stepped over.
+int RunBreak(ScriptSlot& s, Cursor& c, int op) {
+    const int end = interp.BlockEnd[interp.BlockDepth];
+    Cursor t{c.code, c.length, end + kRecordOp, false};
+    const bool choiceEnd = end > 0 && ReadU8(t) == kOpBlockClose && ReadU8(t) == kBlockChoice && !t.bad;
+    if (!choiceEnd) {
+        ReportScriptError(kScriptErrorRuntime, op == kOpBreak ? "BREAK outside a choice block"
+                                                              : "choice line outside a choice block");
+        return Complete(s, s.position + kRecordOp + c.code[s.position + kRecordLength]);
+    }
+    return Complete(s, end);
 }
 
 int RunJump(ScriptSlot& s, Cursor& c, int call) {
@@ -283,29 +301,27 @@ int RunReturn(ScriptSlot& s, Cursor& c) {
 bool JumpToScript(const std::string& target, int call) {
     std::string upper = SjisUpper(target);
     ScriptSlot& s = script.ScriptSlots[0];
+    if (call && interp.CallDepth >= kMaxCallDepth) {
+        ReportScriptError(kScriptErrorRuntime, "calls nested deeper than 10 levels");
+        return true;
+    }
+    const std::string caller = s.name;
+    const int returnPosition = s.position;
+    interp.SliceLoads++;
+    size_t colon = upper.find(':');
+    std::string name = colon == std::string::npos ? upper : upper.substr(0, colon);
+    // The call levels and the block depth change only once the script has opened: a failed jump
+    // goes on with the next record of the script that is still running, in its own blocks.
+    if (OpenScript(name, 0)) return true;
     if (call) {
-        if (interp.CallDepth >= kMaxCallDepth) {
-            ReportScriptError(kScriptErrorRuntime, "calls nested deeper than 10 levels");
-            return true;
-        }
-        interp.CallStack[interp.CallDepth].name = s.name;
-        interp.CallStack[interp.CallDepth].returnPosition = s.position;
+        interp.CallStack[interp.CallDepth].name = caller;
+        interp.CallStack[interp.CallDepth].returnPosition = returnPosition;
         interp.CallDepth++;
         interp.CallBlockDepth[interp.CallDepth] = interp.BlockDepth;
         Sys(kSysCallDepth) = interp.CallDepth;
     } else {
         interp.BlockDepth = 0;
         interp.CallDepth = 0;
-    }
-    interp.SliceLoads++;
-    size_t colon = upper.find(':');
-    std::string name = colon == std::string::npos ? upper : upper.substr(0, colon);
-    if (OpenScript(name, 0)) {
-        if (call) {
-            interp.CallDepth--;
-            Sys(kSysCallDepth) = interp.CallDepth;
-        }
-        return true;
     }
     if (colon != std::string::npos) {
         std::string label = upper.substr(colon + 1);
@@ -434,14 +450,17 @@ int RunChoiceBlock(ScriptSlot& s, Cursor& c, int op) {
 // ---------------------------------------------------------------------------------------------
 // [SECTION] the step and the slice
 
+bool EffectHoldsScript() {
+    const int effectWait = script.SystemVars[kSysEffectWait], busy = global.EffectBusy;
+    return (effectWait == 0 && busy != 0) || (effectWait == 1 && busy != 0 && busy < 3);
+}
+
 int StepScript(int slotIndex) {
     if (slotIndex < 0 || slotIndex >= kScriptSlotCount) return kStepYield;
-    // Hold back while a line is revealed, an effect the script waits for runs (S12 0: any
-    // effect; 1: those that are not sprite-command effects), or the window fades.
+    // Hold back while a line is revealed, an effect the script waits for runs, or the window
+    // fades.
     if (interp.Calls.TextRevealing && interp.Calls.TextRevealing()) return kStepYield;
-    int effectWait = script.SystemVars[kSysEffectWait];
-    int busy = global.EffectBusy;
-    if ((effectWait == 0 && busy != 0) || (effectWait == 1 && busy != 0 && busy < 3)) return kStepYield;
+    if (EffectHoldsScript()) return kStepYield;
     if (interp.Calls.WindowFading && interp.Calls.WindowFading()) return kStepYield;
 
     ScriptSlot& s = script.ScriptSlots[slotIndex];
@@ -457,11 +476,17 @@ int StepScript(int slotIndex) {
     if (recordLength == 0) return Halt("record with length 0");
     Cursor c{code, length, start + kRecordOperands, false};
 
+    // An ELSE belongs to the IF whose block (or one-line body) ended with the record just before
+    // it; whatever came in between, the state of an earlier IF is gone.
+    const int ifBefore = interp.IfPending, elseState = interp.ElseState;
+    interp.IfPending = interp.ElseState = 0;
     if (interp.SkipBlock == 1 && op != kOpBlockOpen) {
         interp.SkipBlock = 0;
+        if (ifBefore == 2) interp.ElseState = 2; // a failed one-line IF: an ELSE right after runs
         s.position = start + kRecordOp + recordLength;
         return kStepContinue;
     }
+    if (ifBefore == 1 && op != kOpBlockOpen) interp.ElseState = 1; // a taken one-line IF's body
 
     switch (op) {
     case kOpText: return RunText(s, c);
@@ -475,10 +500,10 @@ int StepScript(int slotIndex) {
         return Yield(s, c.p);
     case kOpStatement: EvaluateExpressionAt(0, code, length, &c.p); return Complete(s, c.p);
     case kOpLabel: c.p += 1; return Complete(s, c.p);
-    case kOpBlockOpen: return RunBlockOpen(s, c);
+    case kOpBlockOpen: return RunBlockOpen(s, c, ifBefore);
     case kOpBlockClose: return RunBlockClose(s, c);
     case kOpChoice:
-    case kOpBreak: return Complete(s, interp.BlockEnd[interp.BlockDepth]);
+    case kOpBreak: return RunBreak(s, c, op);
     case kOpNameNumber: return RunSpeaker(s, c, true);
     case kOpName: return RunSpeaker(s, c, false);
     case kOpJmp: return RunJump(s, c, 0);
@@ -487,8 +512,9 @@ int StepScript(int slotIndex) {
     case kOpIf:
     case kOpLoop:
         interp.SkipBlock = EvaluateExpressionAt(1, code, length, &c.p) ? 0 : 1;
+        if (op == kOpIf) interp.IfPending = interp.SkipBlock ? 2 : 1;
         return Complete(s, c.p);
-    case kOpElse: interp.SkipBlock = interp.SkipBlock == 2 ? 0 : 1; return Complete(s, c.p);
+    case kOpElse: interp.SkipBlock = elseState == 2 ? 0 : 1; return Complete(s, c.p);
     case kOpReturn: return RunReturn(s, c);
     case kOpSelect:
     case kOpClickMap:
@@ -520,16 +546,21 @@ void RunScriptSlice() {
     int steps = 0;
     interp.SliceLoads = 0;
     while (steps < kMaxSliceSteps) {
+        const int busyBefore = global.EffectBusy;
         int r = StepScript(0);
         steps++;
         while (global.RerunScript && global.GameMode == 1 && steps < kMaxSliceSteps) {
             global.RerunScript = 0;
-            StepScript(0);
+            // The extra step is a step like any other: a click wait or SLEEP it reaches ends the
+            // slice, or the records after it would run before the player clicked.
+            if (StepScript(0) == kStepYield) r = kStepYield;
             steps++;
         }
         global.RerunScript = 0;
         if (global.GameMode != 1) break; // halted, or a choice or map took the frame
-        if (global.EffectBusy != 0) break;
+        // An effect that starts ends the slice (its first frame shows before the script goes
+        // on); one that runs already ends it only when it holds the story back.
+        if (global.EffectBusy != 0 && (busyBefore == 0 || EffectHoldsScript())) break;
         if (r == kStepYield) break;
         if (interp.SliceLoads >= kMaxSliceLoads) break;
         if (interp.Calls.TickMs && interp.Calls.TickMs() > global.FrameStartMs + kSliceBudgetMs) break;
@@ -567,7 +598,7 @@ void StoreInterpreterState() {
 void RestoreInterpreterState() {
     interp.CallDepth = Clamp(Sys(kSysCallDepth), 0, kMaxCallDepth);
     interp.BlockDepth = Clamp(Sys(kSysBlockDepth), 0, kMaxBlockDepth);
-    interp.SkipBlock = 0;
+    interp.SkipBlock = interp.IfPending = interp.ElseState = 0;
     script.ScriptSlots[0].position = Sys(kSysPosition);
     interp.CallBlockDepth[0] = 0;
     for (int i = 0; i < kMaxCallDepth; i++) {
@@ -578,7 +609,7 @@ void RestoreInterpreterState() {
 }
 
 void ResetInterpreter() {
-    interp.SkipBlock = 0;
+    interp.SkipBlock = interp.IfPending = interp.ElseState = 0;
     interp.BlockDepth = 0;
     interp.CallDepth = 0;
     for (int i = 0; i < kBlockEndSlots; i++)

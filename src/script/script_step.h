@@ -89,7 +89,10 @@ struct ScriptCalls {
 // start-up loads "_start"). The marked items are written to system variables 800..849 by
 // StoreInterpreterState for saved games and read back by RestoreInterpreterState.
 struct InterpState {
-    int SkipBlock;                // 0 nothing; 1 skip the next record or block; 2 a block was just skipped
+    int SkipBlock;                // 0 nothing; 1 skip the next record or block
+    int IfPending;                // the record before was an IF: 0 none, 1 it held, 2 it failed
+    int ElseState;                // an ELSE as the next record: 0 or 1 skips its block (no IF or
+                                  // a taken one just ended), 2 runs it (the IF just ended failed)
     int BlockDepth;               // blocks entered and not left (S801)
     int BlockEnd[kBlockEndSlots]; // per depth: "}" record of the choice block entered there (S840..S849)
     int CallDepth;                // active CALL levels, 0..kMaxCallDepth (S800)
@@ -117,6 +120,10 @@ extern InterpState interp;
 // ran or kMaxSliceLoads scripts were loaded (a script that jumps to itself reads the archive on
 // every jump); after each step, one more for every RerunScript request.
 void RunScriptSlice();
+
+// StepScript and the frame driver: whether the running effect holds the story back, as S12 asks
+// (0: any effect; 1: all but a sprite command's, EffectBusy 3; any other value: none).
+bool EffectHoldsScript();
 
 // Runs one record of the slot (the driver passes 0). Returns kStepContinue or kStepYield; a bad
 // slot number or a held-back step yields and changes nothing.

@@ -95,7 +95,10 @@ TEST(CompileCommands, EveryTableRowEncodesItsOperands) {
         {"@OBJ_ANIM 4,1,2", {64, 4, 0x3D, 0xD7, 0x3E, 0xD7}, {}, 0},
         {"@ANIM a", {65, 0, 0}, {"A"}, 0},
         {"@MAINTENANCE 1", {66, 1}, {}, 0},
-        {"@BREAK", {67}, {}, 0},
+        {"@BREAK",
+         {0},
+         {},
+         1}, // refused outside a choice block (ChoiceBlocksListTheirCasesAndEnd has it inside)
         {"@MAKE_MASK 2", {68, 2}, {}, 0},
         {"@TW_SET", {69}, {}, 0},
         {"@WEB Example.com/A", {70, 0, 0}, {"Example.com/A"}, 0},
@@ -104,6 +107,10 @@ TEST(CompileCommands, EveryTableRowEncodesItsOperands) {
         {"@WEB", {14, 0, 0}, {"@WEB"}, 1},
         {"@BGM 5", {14, 0, 0}, {"@BGM 5"}, 1}, // BG needs its blank
         {"@\tS\tTOP ;; why", {32}, {}, 0},     // tabs removed, comment cut
+        // The blanks before a comment go with it: no name ends in a blank.
+        {"@CALL sub ;; x", {27, 0, 0}, {"SUB"}, 0},
+        {"@BG bg_sky\t // x", {16, 1, 0, 0}, {"BG_SKY"}, 0},
+        {"@OBJECT MAP ;; x", {58, 2}, {}, 0},
     };
     for (const CommandCase& c : cases) {
         std::vector<uint8_t> code = CompileText(c.line);

@@ -62,6 +62,11 @@ TEST(CompileLines, SourceLinesGiveTheirRecords) {
               Rec(4, {4}), Tail(4)}),
          {"ab", "//x", "; y", "xy"},
          0},
+        {"the blanks before a comment go with it",
+         "ab ;;x\n:L1 \t// x\n",
+         Cat({Rec(0, {1, 0, 0}), Rec(1, {4}), Rec(1, {7, 0}), Tail(2)}),
+         {"ab"},
+         0},
         {"click wait, statement, blank line",
          "=rest\n!V1=2\n \t ",
          Cat({Rec(0, {5}), Rec(1, {6, 0, 1, 245, 235, 2, 255}), Rec(2, {3}), Tail(3)}),
@@ -75,12 +80,20 @@ TEST(CompileLines, SourceLinesGiveTheirRecords) {
          0},
         // The first definition of a label stays in force.
         {"labels", ":Top\n:TOP\n:b", Cat({Rec(0, {7, 0}), Rec(1, {7, 0}), Rec(2, {7, 1}), Tail(3)}), {}, 1},
+        // SWITCH(0..14) "{"(15..21) the choices (22, 34, 46, 53) "}"(62..68) @end(69)
         {"choices",
-         "<Go\n<(V1=2)Stay\n<()\n\x81\x9c(V2)",
-         Cat({choice(0, 0, always), choice(1, 1, {0, 1, 245, 235, 2, 255}), choice(2, -1, {255}),
-              choice(3, -1, {0, 2, 255}), Tail(4)}),
+         "@SWITCH\n{\n<Go\n<(V1=2)Stay\n<()\n\x81\x9c(V2)\n}",
+         Cat({Rec(0, {42, 4, 22, 0, 34, 0, 46, 0, 53, 0, 62, 0}), Rec(1, {8, 0, 69, 0}), choice(2, 0, always),
+              choice(3, 1, {0, 1, 245, 235, 2, 255}), choice(4, -1, {255}), choice(5, -1, {0, 2, 255}),
+              Rec(6, {9, 0, 22, 0}), Tail(7)}),
          {"Go", "Stay"},
          0},
+        {"a choice line or BREAK outside a choice block is refused",
+         "<Go\n@IF V1=1\n{\n@BREAK\n}",
+         Cat({Rec(0, {0}), Rec(1, {29, 0, 1, 245, 235, 1, 255}), Rec(2, {8, 1, 32, 0}), Rec(3, {0}),
+              Rec(4, {9, 1, 21, 0}), Tail(5)}),
+         {},
+         2},
         {"local and global definitions",
          "#N\tHello\n#N there\nsay #G",
          Cat({Rec(0, {2, 0, 0}), Rec(1, {1, 1, 0}), Rec(2, {4}), Rec(2, {1, 2, 0}), Rec(3, {4}), Tail(3)}),
@@ -113,7 +126,7 @@ TEST(CompileLines, SourceLinesGiveTheirRecords) {
 }
 
 TEST(CompileLines, LabelPositionIsTheRecordAfterTheLabel) {
-    CompileText("x\n:here\n:HERE");
+    CompileText("x\n:here ;; a comment\n:HERE");
     ASSERT_EQ(compiler.LabelTable, (std::vector<std::string>{"here"}));
     EXPECT_EQ(compiler.LabelPositions[0], 6 + 4 + 5); // text, page end, label record
 }
@@ -146,6 +159,10 @@ TEST(CompileLines, OneLineIfGivesTwoRecords) {
     EXPECT_EQ(compiler.StringTable, (std::vector<std::string>{"X"}));
     EXPECT_EQ(CompileText("@if v1=1 !v2=3"),
               Cat({Rec(0, {29, 0, 1, 245, 235, 1, 255}), Rec(0, {6, 0, 2, 245, 235, 3, 255}), Tail(1)}));
+    // "!=" is no statement start: the condition keeps its comparison (refused, read as "<>").
+    EXPECT_EQ(CompileText("@IF V1!=2 !V3=1"),
+              Cat({Rec(0, {29, 0, 1, 246, 235, 2, 255}), Rec(0, {6, 0, 3, 245, 235, 1, 255}), Tail(1)}));
+    EXPECT_EQ(Errors(), 1);
     EXPECT_EQ(CompileText("@IF (V1=1) @IF V2=2 @STOP"),
               Cat({Rec(0, {29, 0, 1, 245, 235, 1, 255}), Rec(0, {29, 0, 2, 245, 235, 2, 255}), Rec(0, {32}),
                    Tail(1)}));
@@ -181,7 +198,7 @@ TEST(CompileLines, ChoiceBlocksListTheirCasesAndEnd) {
 }
 
 TEST(CompileLines, RuleFilesStoreDataLines) {
-    EXPECT_EQ(CompileText("#RULE_BG\nabc\t d//x\n;skip\n\nxy;;z\n@stop"), (std::vector<uint8_t>{0}));
+    EXPECT_EQ(CompileText("#RULE_BG\nabc\t d//x\n;skip\n\nxy ;;z\n@stop"), (std::vector<uint8_t>{0}));
     EXPECT_EQ(compiler.StringTable, (std::vector<std::string>{"ABC D", "XY", "@STOP"}));
     EXPECT_EQ(compiler.SourceLineCount, 6);
     CompileText("#RULE_ETC\na,1");

@@ -74,6 +74,22 @@ TEST_F(ExprFixture, CompilesTokensAndConstants) {
     EXPECT_EQ(errors, 1); // V12345
 }
 
+TEST_F(ExprFixture, OperatorsTheLanguageLacksAreRefused) {
+    struct Case {
+        const char* text;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"V1!=2", {0, 1, 246, 235, 2, 255}},                            // reported, read as <>
+        {"V1=1 AND V2=2", {0, 1, 245, 235, 1, 0, 2, 245, 235, 2, 255}}, // the D of AND is no D0
+        {"V", {255}},
+    };
+    for (const Case& c : cases) {
+        errors = 0;
+        EXPECT_EQ(Compile(c.text), c.bytes) << c.text;
+        EXPECT_EQ(errors, 1) << c.text;
+    }
+}
+
 TEST_F(ExprFixture, OutOfRangeNumbersAreReportedAndWrittenUnchanged) {
     struct Case {
         const char* text;

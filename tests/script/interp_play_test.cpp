@@ -16,6 +16,14 @@ class InterpPlayTest : public SpineDirTest {
     std::vector<std::string> Play(const fs::path& game, const std::string& input) {
         return PlayLines(game, input, "--registry reg.ini");
     }
+    // The hello fixture game with another story script (UTF-8 source text).
+    fs::path BuildStory(const std::string& start) {
+        fs::path src = dir / "src", game = dir / "story";
+        fs::copy(FixtureSource("hello"), src, fs::copy_options::recursive);
+        WriteText(src / "scripts/_start.s", start);
+        EXPECT_TRUE(BuildGame(src, game));
+        return game;
+    }
 };
 
 // A watched variable's value in a state line.
@@ -99,4 +107,24 @@ TEST_F(InterpPlayTest, ChoicesArePickedOrPreselectedAndSkippingStopsAtUnreadText
     EXPECT_EQ(Var(s[3], "S809"), "0");
     EXPECT_EQ(Field(s[3], "SkipHeld"), "0") << "and stopped at the line never read";
     EXPECT_EQ(Field(s[3], "ClickWait"), "1");
+}
+
+TEST_F(InterpPlayTest, SystemVariableTwelveLetsTheStoryRunUnderAShake) {
+    // S12 = 2: effects do not hold the script back, so the line after a 180-frame shake is on the
+    // window while the shake still runs; with S12 = 0 the story waits the shake out.
+    for (auto [s12, expectRun] : {std::pair{2, true}, std::pair{0, false}}) {
+        fs::remove_all(dir / "src");
+        fs::path game = BuildStory("!S12=" + std::to_string(s12) + "\n@SHAKE 0,10,1800\n!V5=1\nnext line\n");
+        std::vector<std::string> s = Play(game, "watch V5\nframes 10\nstate\n");
+        ASSERT_GE(s.size(), 1u);
+        EXPECT_EQ(Field(s[0], "EffectBusy"), "1") << s12;
+        EXPECT_EQ(Var(s[0], "V5"), expectRun ? "1" : "0") << s12;
+    }
+}
+
+TEST_F(InterpPlayTest, GameClearSetsThePersistentClearedFlag) {
+    fs::path game = BuildStory("@GAMECLR\n=\n");
+    std::vector<std::string> s = Play(game, "watch E999\nidle\nstate\n");
+    ASSERT_GE(s.size(), 1u);
+    EXPECT_EQ(Var(s[0], "E999"), "1");
 }

@@ -105,6 +105,16 @@ TEST_F(InterpFixture, RerunRunsOneMoreStepThisFrame) {
     EXPECT_EQ(global.RerunScript, 0);
 }
 
+TEST_F(InterpFixture, AWaitTheRerunStepReachesStillWaits) {
+    InstallScripts({{"_START", "@OBJECT ON\n=\n!V5=1\n=\n"}});
+    RunUntilWait();
+    EXPECT_EQ(global.ClickWait, 2);
+    EXPECT_EQ(script.VVars[5], 0) << "nothing after the click wait runs before the click";
+    Click();
+    RunUntilWait();
+    EXPECT_EQ(script.VVars[5], 1);
+}
+
 TEST_F(InterpFixture, InterpreterOnlyCommands) {
     Asm a;
     a.Rec(kOpGameInit);
@@ -233,6 +243,42 @@ TEST_F(InterpFixture, BlockNestingErrors) {
     RunScriptSlice();
     EXPECT_EQ(global.GameMode, 0);
     EXPECT_EQ(interp.BlockDepth, kMaxBlockDepth);
+}
+
+TEST_F(InterpFixture, BreakOrAChoiceLineOutsideAChoiceBlockIsSteppedOver) {
+    // Code the compiler refuses: without a choice block there is no end to go to, and the
+    // script must not restart from its top.
+    Asm a;
+    a.Rec(kOpBreak);
+    std::vector<uint8_t> choice = Asm::S16(-1);
+    choice.push_back(kExprEnd);
+    a.Rec(kOpChoice, choice);
+    a.Rec(kOpStatement, IncrementV(1));
+    a.Rec(kOpStop);
+    a.code.push_back(0);
+    LoadCode(a.code);
+    RunScriptSlice();
+    EXPECT_EQ(seen.errors, 2);
+    EXPECT_EQ(script.VVars[1], 1);
+    EXPECT_EQ(global.GameMode, 1);
+}
+
+TEST_F(InterpFixture, AFailedJumpKeepsTheCallLevelsAndBlocks) {
+    Asm a;
+    a.Rec(kOpJmp, Asm::S16(0));
+    a.Rec(kOpStop);
+    a.code.push_back(0);
+    LoadCode(a.code, {"NOWHERE"});
+    interp.CallDepth = 1;
+    interp.CallStack[0] = {"CALLER", 12};
+    interp.BlockDepth = 2;
+    interp.CallBlockDepth[1] = 1;
+    RunScriptSlice();
+    EXPECT_EQ(seen.errors, 1);
+    EXPECT_EQ(interp.CallDepth, 1) << "a later RETURN still finds its caller";
+    EXPECT_EQ(interp.BlockDepth, 2);
+    EXPECT_EQ(script.ScriptSlots[0].name, "TEST");
+    EXPECT_EQ(global.GameMode, 1);
 }
 
 TEST_F(InterpFixture, JumpsToMissingScriptsAndLabelsRunTheNextRecord) {
