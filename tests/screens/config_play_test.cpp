@@ -190,6 +190,19 @@ TEST_F(SettingsPlay, DraggingAVolumeIsHeardAndTheMusicSwitchRestartsTheTrack) {
     EXPECT_GT(Loudness(wav, on + 4, on + 36), before / 2);  // on again: the same track plays
 }
 
+TEST_F(SettingsPlay, InstantTextAndSimpleTransitionsTakeEffectAtOnce) {
+    // Text at once and simple transitions on, then OK: the story's long line is whole two frames
+    // later, and its 64-frame fade is over within a few.
+    std::vector<std::string> s =
+        Play("idle\nframes 10\nclick 150 75\nclick 150 115\nclick 450 440\nframes 2\nstate\nidle\nclick\nframes 3\nstate\n");
+    ASSERT_GE(s.size(), 2u);
+    EXPECT_EQ(Field(s[0], "G61"), "1") << s[0];
+    EXPECT_EQ(Field(s[0], "G62"), "1") << s[0];
+    EXPECT_TRUE(Has(s[0], "ここまで。")) << s[0];
+    EXPECT_EQ(Field(s[1], "BackgroundName"), "\"S800\"") << s[1];
+    EXPECT_EQ(Field(s[1], "EffectBusy"), "0") << s[1];
+}
+
 TEST_F(SettingsPlay, SettingsSurviveARestartButVolumesOpacityAndSpeedStartFromTheDefaults) {
     // Instant text on, the music volume down, message speed to its right end; OK writes the
     // system data. The second run starts with the kept settings.
