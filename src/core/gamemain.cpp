@@ -8,6 +8,7 @@
 #include "graphics/makescr.h"
 #include "graphics/mmx.h"
 #include "platform/plat_display.h"
+#include "screens/log.h"
 #include "sound/sound.h"
 #include "screens/config.h"
 #include "script/script.h"
@@ -76,9 +77,7 @@ void RunFrame() {
         }
         global.PreviousSystemScreen = global.SystemScreen;
         switch (global.SystemScreen) {
-        case 2:
-            // Seam: the backlog's per-frame step.
-            break;
+        case 2: BacklogHeld(); break;
         case 0:
         case 7:
             if (global.GameMode == 1) StoryStep();
@@ -92,9 +91,9 @@ void RunFrame() {
 void ReturnToStory() {
     switch (global.SystemScreen) {
     case 1: global.SystemScreen = 0; break;
+    case 2: CloseBacklog(); break;
+    case 3: ClosePageBack(); break;
     case 4: CloseSettings(false); break;
-    case 2: // Seam: close the backlog.
-    case 3: // Seam: close the page-back view.
     case 5: // Seam: close the save/load screen.
     default: break;
     }

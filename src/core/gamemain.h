@@ -71,9 +71,9 @@ extern const char* const kMenuToTitle;         // "タイトルへ戻る"
 extern const char* const kMenuQuit;            // "ゲーム終了"
 extern const char* const kMenuStandardSize;    // "標準サイズ"
 
-// Handlers of the screens that land later (system panel, dialogs, backlog, page-back view,
-// settings, save/load, title-specific screen, gallery). Each unit sets its entries when it
-// starts; a null click or wheel handler counts as taking the event, a null query as "no".
+// Handlers of the screens that land later (system panel, dialogs, settings, save/load,
+// title-specific screen, gallery). Each unit sets its entries when it starts; a null click or
+// wheel handler counts as taking the event, a null query as "no".
 struct InputCalls {
     bool (*PanelClick)(int pressed); // the right-click system panel: true when it took the click
     void (*PanelHover)();
@@ -81,12 +81,6 @@ struct InputCalls {
     void (*DialogHover)();
     // The yes/no panel: ask with the question (Shift-JIS) as the given DialogKind.
     void (*AskPanel)(const std::string& question, int kind);
-    void (*BacklogClick)(int pressed);
-    void (*BacklogRelease)(int released);
-    void (*BacklogHover)();
-    void (*BacklogWheel)(int delta);
-    void (*PageBackClick)(int pressed);
-    void (*PageBackWheel)(int delta);
     void (*SaveLoadClick)(int pressed);
     void (*SaveLoadHover)();
     void (*TitleClick)(int pressed);

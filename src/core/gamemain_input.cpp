@@ -7,6 +7,7 @@
 #include "graphics/mmx.h"
 #include "platform/platform.h"
 #include "screens/config.h"
+#include "screens/log.h"
 #include "script/script.h"
 #include "sound/sound.h"
 #include "text/select.h"
@@ -245,8 +246,8 @@ bool Click(int pressed, bool fromKey) {
     switch (global.SystemScreen) {
     case 0: break;
     case 1: return RestoreWindow();
-    case 2: Call(input.Calls.BacklogClick, pressed); return true;
-    case 3: Call(input.Calls.PageBackClick, pressed); return true;
+    case 2: BacklogClick(pressed); return true;
+    case 3: PageBackClick(pressed); return true;
     case 4: SettingsClick(pressed); return true;
     case 5: Call(input.Calls.SaveLoadClick, pressed); return true;
     case 7: LeavePanicScreen(); return true;
@@ -284,11 +285,8 @@ bool Click(int pressed, bool fromKey) {
 
 } // namespace
 
-bool ButtonUp(int released) {
-    if (global.SystemScreen == 2) {
-        Call(input.Calls.BacklogRelease, released);
-        return true;
-    }
+bool ButtonUp([[maybe_unused]] int released) {
+    if (global.SystemScreen == 2) return true; // a release on the backlog is taken and does nothing
     if (global.GameMode == 1) QuickButtonRelease();
     return false;
 }
@@ -296,7 +294,7 @@ bool ButtonUp(int released) {
 void MouseMoved() {
     if (global.DialogKind != 0) return Call(input.Calls.DialogHover);
     switch (global.SystemScreen) {
-    case 2: return Call(input.Calls.BacklogHover);
+    case 2: return BacklogPointer();
     case 4: return SettingsPointer();
     case 5: return Call(input.Calls.SaveLoadHover);
     default: break;
@@ -326,8 +324,8 @@ bool WheelTurned() {
     if (global.DialogKind != 0) return true;
     switch (global.SystemScreen) {
     case 1: return false;
-    case 2: Call(input.Calls.BacklogWheel, input.WheelDelta); return true;
-    case 3: Call(input.Calls.PageBackWheel, input.WheelDelta); return true;
+    case 2: BacklogWheel(input.WheelDelta); return true;
+    case 3: PageBackWheel(input.WheelDelta); return true;
     case 0: break;
     default: return false; // a system screen without a wheel of its own keeps it from the story
     }
@@ -342,7 +340,7 @@ bool WheelTurned() {
             return true;
         }
         if (text.RevealState != 0) return false;
-        Call(win.Actions.OpenBacklog);
+        OpenPageBack();
         return true;
     case 5: Call(input.Calls.GalleryWheel, input.WheelDelta); return false;
     default: return false;

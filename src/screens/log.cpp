@@ -1,15 +1,163 @@
 // Log: the backlog lists and their page hand-over, the backlog screen and the page-back view.
 //
 // [SECTION] Lists: AppendBacklog, the page hand-over
+// [SECTION] Display lines: the wrap of one entry
+// [SECTION] Backlog screen: open, render, draw, pointer, scrolling, click, close
+// [SECTION] Page-back view
 #include "screens/log.h"
 
 #include <algorithm>
 
+#include "core/gamemain.h"
+#include "core/global.h"
+#include "core/init.h"
+#include "debug/debug_tools.h"
+#include "graphics/makescr.h"
+#include "graphics/mmx.h"
+#include "platform/plat_display.h"
+#include "resources/file.h"
+#include "resources/sub.h"
+#include "script/script.h"
+#include "script/script_step.h"
+#include "sound/sound.h"
 #include "text/text.h"
 
 BacklogState backlog;
 
 namespace {
+
+constexpr const char* kBacklogBaseName = "sys_bl_base";
+constexpr int kDialogOffsetBacklog = 5; // settings.DialogOffsets: the voice buttons' x offset
+
+// The drawn stand-ins for missing pictures: the system's drawn look (grey 192, 192, 192 at alpha
+// 192 in a black outline; the pointed colour for pointed elements and the thumb).
+constexpr uint32_t kDrawnFill = 0xC0C0C0C0u;
+constexpr uint32_t kDrawnPointed = 0xFF3030FFu;
+constexpr uint32_t kDrawnOutline = 0xFF000000u;
+constexpr uint32_t kDrawnBaseFill = 0xFF000000u;
+constexpr uint32_t kDrawnLabel = 0xFF000000u;
+constexpr int kSmallGlyph = 16;                           // the small font's cell, for centring the labels
+constexpr int kButtonHeight = kBacklogBarY - kBacklogUpY; // 46
+constexpr int kBarHeight = kBacklogDownY - kBacklogBarY;  // 611
+constexpr int kThumbHeight = kBarHeight - kBacklogThumbTravel; // 74: reaches the bar's end
+constexpr int kVoiceButtonWidth = 56, kVoiceButtonHeight = 36; // the drawn voice button
+
+struct DrawnPart {
+    int width, height;
+    uint32_t fill;
+    const char* label; // Shift-JIS, small font
+};
+// By BacklogPart.
+const DrawnPart kDrawnParts[kBacklogPartCount] = {
+    {kBacklogBarWidth, kBarHeight, kDrawnFill, ""},
+    {kBacklogBarWidth, kThumbHeight, kDrawnPointed, ""},
+    {kBacklogBarWidth, kButtonHeight, kDrawnFill, "\x81\xa3"},    // ▲
+    {kBacklogBarWidth, kButtonHeight, kDrawnPointed, "\x81\xa3"}, // ▲
+    {kBacklogBarWidth, kButtonHeight, kDrawnFill, "\x81\xa5"},    // ▼
+    {kBacklogBarWidth, kButtonHeight, kDrawnPointed, "\x81\xa5"}, // ▼
+    {kVoiceButtonWidth, kVoiceButtonHeight, kDrawnFill, "VOICE"},
+    {kVoiceButtonWidth, kVoiceButtonHeight, kDrawnPointed, "VOICE"},
+};
+
+void EnableItems(int level) {
+    if (interp.Calls.EnableSystemItems) interp.Calls.EnableSystemItems(level);
+}
+
+// A w × h box in the drawn look with a centred small-font label; -1 when it cannot be made.
+int DrawnBox(int w, int h, uint32_t fill, const char* label) {
+    int image = CpuImageCreate(w, h);
+    if (image < 0) return -1;
+    FillRect(image, 0, 0, w, h, fill);
+    FrameRect(image, 0, 0, w, h, kDrawnOutline);
+    const int bytes = (int)std::char_traits<char>::length(label);
+    if (bytes > 0)
+        DrawSmallText(label, (w - bytes * 8) / 2, (h - kSmallGlyph) / 2, TextSurfaceOf(image), kDrawnLabel,
+                      bytes * 8 + 16);
+    return image;
+}
+
+// The stand-in for a missing "sys_bl_base": black at game size with a drawn panel behind the rows.
+int DrawnBase() {
+    int image = CpuImageCreate(global.GameWidth, global.GameHeight);
+    if (image < 0) return -1;
+    FillRect(image, 0, 0, global.GameWidth, global.GameHeight, kDrawnBaseFill);
+    const int x1 = kBacklogTextX - 8, y1 = kBacklogTextY - 8;
+    const int x2 = kBacklogTextX + kBacklogTextWidth + 8,
+              y2 = kBacklogTextY + kBacklogRows * kBacklogRowHeight + 8;
+    FillRect(image, x1, y1, x2, y2, kDrawnFill);
+    FrameRect(image, x1, y1, x2, y2, kDrawnOutline);
+    return image;
+}
+
+// The part of an element in its normal or pointed state.
+int Part(BacklogPart normal, bool pointed) {
+    return backlog.PartImages[pointed ? normal + 1 : normal];
+}
+
+// Uploads every picture of the open screen from its CPU-side sheet (opening, device restore).
+void UploadBacklog() {
+    GpuImageReplace(backlog.BaseImage, backlog.BaseSheet);
+    GpuImageReplace(backlog.TextImage, backlog.TextSheet);
+    for (int i = 0; i < kBacklogPartCount; i++)
+        GpuImageReplace(backlog.PartImages[i], backlog.PartSheets[i]);
+}
+
+// Device restore while the screen is open: the old drawables are gone; make them again.
+void ReuploadBacklog() {
+    backlog.BaseImage = backlog.TextImage = -1;
+    std::fill(std::begin(backlog.PartImages), std::end(backlog.PartImages), -1);
+    UploadBacklog();
+}
+
+void ForgetHandles() {
+    backlog.BaseSheet = backlog.BaseImage = backlog.TextSheet = backlog.TextImage = -1;
+    std::fill(std::begin(backlog.PartSheets), std::end(backlog.PartSheets), -1);
+    std::fill(std::begin(backlog.DrawnParts), std::end(backlog.DrawnParts), -1);
+    std::fill(std::begin(backlog.PartImages), std::end(backlog.PartImages), -1);
+}
+
+// The 16 rows from the scroll position: text into the text image, the voice of each header row.
+void Render() {
+    CpuImageFill(backlog.TextSheet, 0, 0, 0, 0);
+    const TextSurface surface = TextSurfaceOf(backlog.TextSheet);
+    const int count = (int)backlog.DisplayLines.size();
+    const int pitch = settings.LayoutSets[0].PitchX;
+    backlog.First = std::max(0, count - kBacklogRows - backlog.Scroll + 1);
+    backlog.RowsRendered = 0;
+    for (std::string& v : backlog.RowVoices)
+        v.clear();
+    for (int r = 0; r < kBacklogRows && backlog.First + r < count; r++) {
+        const BacklogLine& line = backlog.DisplayLines[backlog.First + r];
+        backlog.RowsRendered++;
+        if (line.Header) backlog.RowVoices[r] = line.Voice;
+        if (!line.Text.empty())
+            DrawTextLine(line.Text, 0, kBacklogRowHeight * r, kGlyphWhite, surface, pitch);
+    }
+    GpuImageReplace(backlog.TextImage, backlog.TextSheet);
+    backlog.ThumbOffset =
+        count > kBacklogRows ? backlog.First * kBacklogThumbTravel / (count - kBacklogRows) : 0;
+    BacklogPointer(); // the rows under the pointer may have changed
+    ComposeChanged();
+}
+
+void ScrollUp() {
+    if ((int)backlog.DisplayLines.size() - backlog.Scroll < 0) return;
+    backlog.Scroll++;
+    Render();
+}
+
+void ScrollDown() {
+    if (backlog.Scroll <= 1) return;
+    backlog.Scroll--;
+    Render();
+}
+
+// The part before the first "," and the part after it (the whole and "" without a ",").
+void SplitAtComma(const std::string& s, std::string& first, std::string& rest) {
+    const size_t comma = s.find(',');
+    first = s.substr(0, comma);
+    rest = comma == std::string::npos ? std::string() : s.substr(comma + 1);
+}
 
 // NextPage's hand-over. A page with no line, speaker or voice is not remembered: NextPage also
 // clears the page at start-up, at every window initialisation (a loaded game, the graphics
@@ -27,15 +175,20 @@ void TakePage() {
 
 } // namespace
 
+// ---------------------------------------------------------------------------------------------
 // [SECTION] Lists
 
 void BacklogInit() {
     backlog = BacklogState{};
+    ForgetHandles();
     // One trim's worth of room beyond the capacity, so appending never moves the lists.
     backlog.Texts.reserve(kBacklogCapacity + 1);
     backlog.Scenes.reserve(kBacklogCapacity + 1);
     backlog.Speakers.reserve(kBacklogCapacity + 1);
     text.Window.PageFinished = TakePage;
+    win.Actions.OpenBacklog = OpenBacklog;
+    composeHooks.Screen[2] = DrawBacklog;
+    restoreHooks.Screen[2] = ReuploadBacklog;
 }
 
 void AppendBacklog(const std::string& text, const std::string& scene, const std::string& speaker,
@@ -57,4 +210,255 @@ std::string BacklogScene() {
         scene += graph.SpriteNames[i];
     }
     return scene;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Display lines
+
+void BacklogEntryLines(const std::string& text, const std::string& speaker, int rowBytes,
+                       std::vector<BacklogLine>& lines) {
+    std::string name, voice;
+    SplitAtComma(speaker, name, voice);
+    if (!name.empty() || !voice.empty()) lines.push_back(BacklogLine{name, voice, true});
+    const size_t limit = (size_t)std::max(2, rowBytes);
+    const size_t n = text.size();
+    size_t pos = 0;
+    while (pos < n) {
+        // The longest run of whole characters within the limit, or up to a "\n". A lead byte
+        // before a "\n" (or at the end) stands alone, so a broken character never hides a "\n".
+        size_t end = pos;
+        bool newline = false;
+        while (end < n) {
+            if (text[end] == '\n') {
+                newline = true;
+                break;
+            }
+            const size_t len =
+                IsSjisLead((unsigned char)text[end]) && end + 1 < n && text[end + 1] != '\n' ? 2 : 1;
+            if (end - pos + len > limit) break;
+            end += len;
+        }
+        // A row cut for its length keeps one character that may not begin a row (、。」…) at its
+        // end, as the message window's own layout does: one full-width character more than the
+        // limit still fits the text image (2e bytes at e = width ÷ pitch).
+        if (!newline && end < n && end + 1 < n && IsSjisLead((unsigned char)text[end]) &&
+            IsKinsoku((unsigned char)text[end] << 8 | (unsigned char)text[end + 1]))
+            end += 2;
+        lines.push_back(BacklogLine{text.substr(pos, end - pos), std::string(), false});
+        pos = end + (newline ? 1 : 0);
+    }
+    lines.push_back(BacklogLine{});
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Backlog screen
+
+void OpenBacklog() {
+    EnableItems(3);
+    global.SystemScreen = 2;
+    backlog.Scroll = 1;
+    backlog.Pointed = kBacklogPointedNone;
+    backlog.BaseSheet = LoadImage(kBacklogBaseName);
+    if (backlog.BaseSheet < 0) backlog.BaseSheet = DrawnBase();
+    backlog.TextSheet = CpuImageCreate(kBacklogTextWidth, kBacklogTextHeight);
+    for (int i = 0; i < kBacklogPartCount; i++) {
+        if (win.BacklogParts[i] >= 0) {
+            backlog.PartSheets[i] = win.BacklogParts[i];
+            continue;
+        }
+        const DrawnPart& d = kDrawnParts[i];
+        backlog.PartSheets[i] = backlog.DrawnParts[i] = DrawnBox(d.width, d.height, d.fill, d.label);
+    }
+    // Rows of 2e − 2 bytes, e the full-width characters of the text width at the window's pitch.
+    const int e = kBacklogTextWidth / std::max(1, text.TextPitchX);
+    const int rowBytes = 2 * e - 2;
+    backlog.DisplayLines.clear();
+    const size_t entries = std::min({backlog.Texts.size(), backlog.Scenes.size(), backlog.Speakers.size()});
+    for (size_t i = 0; i < entries; i++)
+        BacklogEntryLines(backlog.Texts[i], backlog.Speakers[i], rowBytes, backlog.DisplayLines);
+    UploadBacklog();
+    Render();
+}
+
+void DrawBacklog() {
+    const int ox = global.ScreenOriginX, oy = global.ScreenOriginY;
+    const int p = backlog.Pointed;
+    PlatBlendSet(kPlatBlendAlpha, 255);
+    GpuImageDraw(ox, oy, backlog.BaseImage, 0);
+    GpuImageDraw(ox + kBacklogBarX, oy + kBacklogBarY, backlog.PartImages[kPartBar], 1);
+    GpuImageDraw(ox + kBacklogBarX, oy + kBacklogUpY, Part(kPartUp, p == kBacklogPointedUp), 1);
+    GpuImageDraw(ox + kBacklogBarX, oy + kBacklogDownY, Part(kPartDown, p == kBacklogPointedDown), 1);
+    GpuImageDraw(ox + kBacklogBarX, oy + kBacklogBarY + backlog.ThumbOffset, backlog.PartImages[kPartThumb],
+                 1);
+    GpuImageDraw(ox + kBacklogTextX, oy + kBacklogTextY, backlog.TextImage, 1);
+    const int vx = ox + settings.DialogOffsets[kDialogOffsetBacklog] + kBacklogVoiceX;
+    for (int r = 0; r < kBacklogRows; r++)
+        if (!backlog.RowVoices[r].empty())
+            GpuImageDraw(vx, oy + kBacklogTextY + kBacklogRowHeight * r,
+                         Part(kPartVoice, p == kBacklogPointedVoice + r), 1);
+}
+
+void BacklogPointer() {
+    const int x = input.MouseX, y = input.MouseY;
+    const int before = backlog.Pointed;
+    backlog.Pointed = kBacklogPointedNone;
+    if (x >= kBacklogBarX && x < kBacklogBarX + kBacklogBarWidth) {
+        if (y > kBacklogUpY - 1 && y < kBacklogBarY)
+            backlog.Pointed = kBacklogPointedUp;
+        else if (y > kBacklogDownY - 1 && y < kBacklogDownY + kButtonHeight)
+            backlog.Pointed = kBacklogPointedDown;
+        else if (y > kBacklogBarY - 1 && y < kBacklogDownY)
+            backlog.Pointed = kBacklogPointedBar;
+    }
+    for (int r = 0; r < kBacklogRows; r++) {
+        const int top = kBacklogTextY + kBacklogRowHeight * r;
+        if (!backlog.RowVoices[r].empty() && x >= kBacklogVoiceHitX1 && x < kBacklogVoiceHitX2 && y >= top &&
+            y < top + kBacklogRowHeight)
+            backlog.Pointed = kBacklogPointedVoice + r;
+    }
+    if (backlog.Pointed != before) ComposeChanged();
+}
+
+void BacklogWheel(int delta) {
+    if (delta > 0)
+        ScrollUp();
+    else if (delta < 0)
+        ScrollDown();
+}
+
+void BacklogHeld() {
+    if (!(input.MouseButtons & kButtonLeft)) return;
+    if (backlog.Pointed == kBacklogPointedUp) ScrollUp();
+    if (backlog.Pointed == kBacklogPointedDown) ScrollDown();
+}
+
+void BacklogClick(int pressed) {
+    if (pressed & kButtonRight) return CloseBacklog();
+    if ((pressed & kButtonLeft) && backlog.Pointed >= kBacklogPointedVoice &&
+        backlog.Pointed < kBacklogPointedVoice + kBacklogRows)
+        PlayVoice(backlog.RowVoices[backlog.Pointed - kBacklogPointedVoice]);
+}
+
+void CloseBacklog() {
+    CpuImageRelease(backlog.BaseSheet);
+    CpuImageRelease(backlog.TextSheet);
+    GpuImageRelease(backlog.BaseImage);
+    GpuImageRelease(backlog.TextImage);
+    for (int i = 0; i < kBacklogPartCount; i++) {
+        CpuImageRelease(backlog.DrawnParts[i]);
+        GpuImageRelease(backlog.PartImages[i]);
+        backlog.PartSheets[i] = -1; // the loaded parts belong to the message window
+    }
+    std::vector<BacklogLine>().swap(backlog.DisplayLines);
+    for (std::string& v : backlog.RowVoices)
+        v.clear();
+    backlog.Pointed = kBacklogPointedNone;
+    global.SkipHeld = 0;
+    global.SystemScreen = 0;
+    EnableItems(0);
+    ComposeChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Page-back view
+
+namespace {
+
+// A scene's background. An empty name (pages before the story's first background) shows no
+// background: the scene commands keep the old picture for it, which here would leave a newer
+// page's picture behind the older text.
+void ShowBackground(const std::string& name) {
+    if (!name.empty()) return SetBackground(name, 4);
+    GpuImageRelease(graph.BackgroundImage);
+    graph.BackgroundSource = -1;
+    graph.BackgroundPartCount = 0;
+    graph.BackgroundName.clear();
+}
+
+// Entry Texts.size() − ViewIndex: its text in yellow, its scene, its voice and name plate.
+void ShowEntry() {
+    const int i = (int)backlog.Texts.size() - backlog.ViewIndex;
+    if (i < 0) return;
+    std::vector<std::string> lines;
+    const std::string& t = backlog.Texts[i];
+    for (size_t start = 0;;) {
+        const size_t nl = t.find('\n', start);
+        lines.push_back(t.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    RedrawPage(lines, kPageBackColour);
+    if (i < (int)backlog.Scenes.size()) {
+        const std::string& scene = backlog.Scenes[i];
+        size_t comma = scene.find(',');
+        ShowBackground(scene.substr(0, comma));
+        for (std::string& s : graph.SpriteNames)
+            s.clear();
+        int count = 0;
+        while (comma != std::string::npos && count < kSpritePositionCount) {
+            const size_t start = comma + 1;
+            comma = scene.find(',', start);
+            graph.SpriteNames[count++] =
+                scene.substr(start, comma == std::string::npos ? comma : comma - start);
+        }
+        graph.SpriteCount = count;
+        SetSprites(4);
+    }
+    if (i < (int)backlog.Speakers.size()) {
+        std::string name, voice;
+        SplitAtComma(backlog.Speakers[i], name, voice);
+        if (!voice.empty()) PlayVoice(voice);
+        ShowNamePlate(name, (int)kPageBackColour);
+    }
+    ComposeChanged();
+}
+
+} // namespace
+
+void OpenPageBack() {
+    EnableItems(3);
+    FinishText();
+    global.SystemScreen = 3;
+    backlog.SavedSpriteCount = graph.SpriteCount;
+    backlog.SavedBackground = graph.BackgroundName;
+    for (int i = 0; i < kSpritePositionCount; i++)
+        backlog.SavedSprites[i] = graph.SpriteNames[i];
+    backlog.SavedPlateText = win.NamePlateText;
+    backlog.SavedPlateState = win.NamePlateState;
+    backlog.ViewIndex = 1;
+    script.SystemVars[kSysWindowShown] = 1;
+    ShowEntry();
+}
+
+void PageBackWheel(int delta) {
+    if (delta > 0) {
+        if ((int)backlog.Texts.size() - backlog.ViewIndex <= 0) return;
+        backlog.ViewIndex++;
+        return ShowEntry();
+    }
+    if (delta == 0) return;
+    if (backlog.ViewIndex < 2) return ClosePageBack();
+    backlog.ViewIndex--;
+    ShowEntry();
+}
+
+void PageBackClick(int pressed) {
+    if (pressed & kButtonRight) return ClosePageBack();
+    if (pressed & kButtonLeft) PageBackWheel(-1);
+}
+
+void ClosePageBack() {
+    graph.SpriteCount = backlog.SavedSpriteCount;
+    for (int i = 0; i < kSpritePositionCount; i++)
+        graph.SpriteNames[i] = backlog.SavedSprites[i];
+    RedrawPage(text.PageLines, kGlyphWhite);
+    ShowBackground(backlog.SavedBackground);
+    SetSprites(4);
+    ShowNamePlate(backlog.SavedPlateText, -1);
+    win.NamePlateText = backlog.SavedPlateText;
+    win.NamePlateState = backlog.SavedPlateState;
+    global.SystemScreen = 0;
+    global.SkipHeld = 0;
+    EnableItems(0);
+    ComposeChanged();
 }

@@ -23,25 +23,95 @@
 // (SystemScreen 3) steps back through past pages in place with the wheel: the page's text in
 // yellow, its scene, its voice and its name plate.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "graphics/graph.h"
+#include "text/win.h"
 
 constexpr int kBacklogCapacity = 300; // an append beyond this many entries trims
 constexpr int kBacklogTrim = 50;      // entries the trim removes, oldest first
 
+// Backlog screen geometry (game coordinates of a 1280 × 720 picture).
+constexpr int kBacklogRows = 16;      // rows shown
+constexpr int kBacklogRowHeight = 40; // pixels per row
+constexpr int kBacklogTextX = 200;    // the text image's place
+constexpr int kBacklogTextY = 52;
+constexpr int kBacklogTextWidth = 800; // the text image's size; also the width rows wrap to
+constexpr int kBacklogTextHeight = 660;
+constexpr int kBacklogBarX = 1200;       // the scroll column: up button, bar and thumb, down button
+constexpr int kBacklogBarWidth = 48;     // its width for the pointer (1200 ≤ x < 1248)
+constexpr int kBacklogUpY = 6;           // up button; pointed for 5 < y < 52
+constexpr int kBacklogBarY = 52;         // bar and thumb top; the bar is pointed for 51 < y < 663
+constexpr int kBacklogDownY = 663;       // down button; pointed for 662 < y < 709
+constexpr int kBacklogThumbTravel = 537; // thumb offset of the oldest lines (the newest are at 0)
+constexpr int kBacklogVoiceX = 100;      // voice button x, plus the settings file's backlog offset
+constexpr int kBacklogVoiceHitX1 = 200;  // a voiced row is pointed for 200 ≤ x < 460
+constexpr int kBacklogVoiceHitX2 = 460;
+constexpr uint32_t kPageBackColour = 0xFFFF00; // the page-back view's text and name: yellow
+
+// Pointed element of the backlog screen.
+constexpr int kBacklogPointedNone = 0;
+constexpr int kBacklogPointedUp = 1;
+constexpr int kBacklogPointedDown = 2;
+constexpr int kBacklogPointedBar = 3;
+constexpr int kBacklogPointedVoice = 10; // + the row
+
+// The parts of the screen, in the order of kBacklogPartNames (the message window's part table).
+enum BacklogPart {
+    kPartBar,
+    kPartThumb,
+    kPartUp,
+    kPartUpPointed,
+    kPartDown,
+    kPartDownPointed,
+    kPartVoice,
+    kPartVoicePointed,
+};
+
+// One display line of the backlog screen. A header line names the entry's speaker and voice
+// (it is shown as the name; the voice makes its row replayable); any other line is text.
+struct BacklogLine {
+    std::string Text;  // the text, or the header's speaker name
+    std::string Voice; // the header's voice clip name ("" for a text line)
+    bool Header;
+};
+
 // The unit's state. Lifetime: the lists live for the whole run (emptied and refilled by loading
-// a game); the rest belongs to the open view.
+// a game); the screen fields live while SystemScreen is 2, the page-back fields while it is 3.
 struct BacklogState {
     std::vector<std::string> Texts;    // page text, lines joined with "\n"
     std::vector<std::string> Scenes;   // "background,sprite,sprite…"
     std::vector<std::string> Speakers; // "speaker,voice"
+
+    // Backlog screen.
+    std::vector<BacklogLine> DisplayLines; // every entry's lines, oldest first, built on opening
+    int Scroll;                            // 1 shows the newest lines; each step up adds 1
+    int First;                             // display line shown in row 0
+    int Pointed;                           // kBacklogPointed…
+    std::string RowVoices[kBacklogRows];   // voice clip of each visible row ("" none)
+    int ThumbOffset;                       // pixels below kBacklogBarY
+    int BaseSheet, BaseImage;              // "sys_bl_base" (or its drawn stand-in) and its drawable
+    int TextSheet, TextImage;              // the rows' text, kBacklogTextWidth × kBacklogTextHeight
+    int PartSheets[kBacklogPartCount];     // the message window's part, or a drawn stand-in
+    int DrawnParts[kBacklogPartCount];     // the drawn stand-ins made here (-1 for a loaded part)
+    int PartImages[kBacklogPartCount];     // drawables of PartSheets
+    int RowsRendered;                      // rows drawn by the last render (benchmarks, tests)
+
+    // Page-back view.
+    int ViewIndex;               // 1 is the newest page
+    std::string SavedBackground; // the scene and name plate when the view opened
+    std::string SavedSprites[kSpritePositionCount];
+    int SavedSpriteCount;
+    std::string SavedPlateText;
+    int SavedPlateState;
 };
 extern BacklogState backlog;
 
-// Start-up (InitEngine), before the first page ends: empties the lists and connects the text
-// unit's page hand-over.
+// Start-up (InitEngine), before the first page ends: empties the lists, every handle to none,
+// and connects the hooks (the page hand-over, the quick button's backlog action, composition
+// and the device restore).
 void BacklogInit();
 
 // The page hand-over (NextPage, through text.Window.PageFinished): appends one entry to each
@@ -52,3 +122,41 @@ void AppendBacklog(const std::string& text, const std::string& scene, const std:
 // The scene entry of the picture now shown: BackgroundName, then "," + the name of each sprite
 // position in use.
 std::string BacklogScene();
+
+// The display lines of one entry, appended to lines: a header when the speaker entry names a
+// speaker or a voice, the text wrapped to rows of at most rowBytes bytes (never inside a
+// two-byte character, a character that may not begin a row kept on the row before, a new row
+// at every "\n"), and an empty line. OpenBacklog, the tests.
+void BacklogEntryLines(const std::string& text, const std::string& speaker, int rowBytes,
+                       std::vector<BacklogLine>& lines);
+
+// Quick button 3 and the system menu's "ログ" (through QuickButtonAction): opens the backlog
+// screen (SystemScreen 2) on the newest lines. A missing "sys_bl_base" or part is drawn instead.
+void OpenBacklog();
+// Composition (composeHooks.Screen[2]): base, scroll column, text, voice buttons.
+void DrawBacklog();
+// Every mouse move on the backlog screen: the pointed element.
+void BacklogPointer();
+// A wheel event on the backlog screen (delta > 0 away from the player): one line up or down.
+void BacklogWheel(int delta);
+// RunFrame, each frame the backlog is open: one line per frame while the left button is held on
+// the up or down button.
+void BacklogHeld();
+// A press on the backlog screen: the right button closes it; the left on a voiced row replays
+// the row's voice (a clip that cannot be played is reported and ignored).
+void BacklogClick(int pressed);
+// The right button, ReturnToStory: frees the screen's pictures and lines, SystemScreen 0.
+void CloseBacklog();
+
+// The wheel turned up in story, choice or click-map mode with no text being typed: the
+// page-back view (SystemScreen 3) on the newest page: its text in yellow, its scene, its voice
+// and its speaker's name.
+void OpenPageBack();
+// A wheel event in the page-back view: up one page older; down one page newer, or leave the
+// view from the newest page.
+void PageBackWheel(int delta);
+// A press in the page-back view: the left button as the wheel down, the right leaves the view.
+void PageBackClick(int pressed);
+// Leaves the page-back view (also ReturnToStory): the scene, the page in white and the name
+// plate as they were when it opened, SystemScreen 0.
+void ClosePageBack();

@@ -55,10 +55,6 @@ bool InSet(const uint16_t* set, size_t n, int code) {
     return false;
 }
 
-bool IsKinsoku(int code) {
-    return InSet(kKinsokuSet, sizeof kKinsokuSet / sizeof *kKinsokuSet, code);
-}
-
 bool IsOpeningBracket(int code) {
     return InSet(kOpeningBrackets, sizeof kOpeningBrackets / sizeof *kOpeningBrackets, code);
 }
@@ -251,6 +247,10 @@ bool LoadFontset(const std::string& path, const std::string& face, int glyphCell
 }
 
 // [SECTION] Drawing
+
+bool IsKinsoku(int code) {
+    return InSet(kKinsokuSet, sizeof kKinsokuSet / sizeof *kKinsokuSet, code);
+}
 
 void DrawGlyph(int code, uint32_t colour, int x, int y, const TextSurface& image) {
     int slot = GlyphSlot(code);

@@ -128,6 +128,9 @@ bool LoadFontset(const std::string& path, const std::string& face, int glyphCell
 // contents). Shared by akaritool fontset and the tests.
 void WriteFontsetHeader(std::vector<uint8_t>& table, const std::string& face, int glyphCell);
 
+// True for the characters that may not begin a row (、。」ッ… — the window's line-start rules).
+bool IsKinsoku(int code);
+
 // Writes one cell: each pixel of the cell inside the surface becomes
 // (colour AND body × 0x010101) OR (edge << 24). Codes with no slot draw nothing.
 void DrawGlyph(int code, uint32_t colour, int x, int y, const TextSurface& image);

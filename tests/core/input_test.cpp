@@ -110,7 +110,7 @@ TEST_F(InputTest, ClicksStopSkipAndAutoBeforeTurningThePage) {
     EXPECT_EQ(global.WaitMs, 0);
 }
 
-TEST_F(InputTest, TheWheelTurnsPagesOrOpensTheBacklogOnlyWhenTextIsIdle) {
+TEST_F(InputTest, TheWheelTurnsPagesOrOpensThePageBackViewOnlyWhenTextIsIdle) {
     text.RevealState = 1; // typing
     input.WheelDelta = 1;
     EXPECT_FALSE(WheelTurned());
@@ -122,8 +122,9 @@ TEST_F(InputTest, TheWheelTurnsPagesOrOpensTheBacklogOnlyWhenTextIsIdle) {
     global.ClickWait = 1;
     EXPECT_TRUE(WheelTurned());
     EXPECT_EQ(global.ClickWait, 0);
-    EXPECT_TRUE(KeyDown(kKeyUp)); // the arrow keys turn the wheel
-    EXPECT_EQ(backlogOpened, 1);
+    EXPECT_TRUE(KeyDown(kKeyUp)); // the arrow keys turn the wheel: up opens the page-back view
+    EXPECT_EQ(global.SystemScreen, 3);
+    EXPECT_EQ(backlogOpened, 0);
     global.SystemScreen = 1;
     EXPECT_FALSE(WheelTurned());
     global.SystemScreen = 0;
@@ -140,6 +141,7 @@ TEST_F(InputTest, NoStoryInputReachesTheStoryUnderThePanicScreen) {
     EXPECT_FALSE(KeyDown(kKeyUp));
     EXPECT_EQ(global.ClickWait, 1); // no page turned
     EXPECT_EQ(backlogOpened, 0);
+    EXPECT_EQ(global.SystemScreen, 7); // nor the page-back view opened
 }
 
 TEST_F(InputTest, EnterAndEscapeActWhereverThePointerIs) {

@@ -34,8 +34,9 @@ class WinTest : public GraphTest {
     }
 
     // Starts the platform with the pictures and the layouts, then the message window.
-    void StartWindow(const std::vector<TestPicture>& pictures = DefaultPictures()) {
-        Start(pictures, kGameW, kGameH);
+    void StartWindow(const std::vector<TestPicture>& pictures = DefaultPictures(), int width = kGameW,
+                     int height = kGameH) {
+        Start(pictures, width, height);
         settings = SettingsState{};
         // pitch x, y, columns, rows, frame w, h, x, y, text w, h, x, y
         settings.LayoutSets[0] = LayoutSet{24, 28, 20, 2, 600, 80, 20, 400, 560, 60, 20, 10};
