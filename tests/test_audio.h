@@ -2,7 +2,9 @@
 #pragma once
 #include "audio_io.h"
 
+#include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,4 +18,21 @@ inline std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& pcm, int chann
     std::string error;
     if (!EncodeOgg(audio, 0.4f, out, error)) out.clear();
     return out;
+}
+
+// Writes a 16-bit PCM WAVE file of a sine tone (silence for hz 0), making its folder; a game
+// source's music, voice or effect.
+inline bool WriteTone(const std::filesystem::path& p, int rate, int channels, double seconds, double hz,
+                      int amplitude) {
+    PcmAudio audio;
+    audio.channels = channels;
+    audio.rate = rate;
+    long frames = static_cast<long>(rate * seconds);
+    audio.samples.resize(static_cast<size_t>(frames * channels));
+    for (long f = 0; f < frames; f++)
+        for (int c = 0; c < channels; c++)
+            audio.samples[static_cast<size_t>(f * channels + c)] =
+                static_cast<int16_t>(amplitude * std::sin(2 * M_PI * hz * f / rate));
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+    return WriteWav(p.string(), audio);
 }

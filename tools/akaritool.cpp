@@ -3,8 +3,12 @@
 #include "tool.h"
 
 #include "platform/plat_file.h"
+#include "platform/plat_sjis.h"
+#include "script/script.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -71,6 +75,45 @@ bool ToolReadFile(const std::string& path, std::vector<unsigned char>& out) {
 // old file whole, and a build cache entry with a fresh time is always a finished one.
 bool ToolWriteFile(const std::string& path, const void* data, size_t size) {
     return PlatHostWriteAtomic(path, data, size);
+}
+
+std::string JsonString(const std::string& sjis) {
+    std::string utf8 = SjisToUtf8(sjis), s = "\"";
+    for (unsigned char c : utf8) {
+        if (c == '"' || c == '\\') {
+            s += '\\';
+            s += char(c);
+        } else if (c < 0x20) {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\u%04x", c);
+            s += b;
+        } else {
+            s += char(c);
+        }
+    }
+    return s + "\"";
+}
+
+bool ToolParseVariable(const std::string& name, int& index) {
+    struct Family {
+        char letter;
+        int base, count;
+    };
+    const Family families[] = {
+        {'V', kVarBaseV, kVarCountV}, {'B', kVarBaseB, kVarCountB}, {'F', kVarBaseF, kVarCountF},
+        {'E', kVarBaseE, kVarCountE}, {'D', kVarBaseD, kVarCountD}, {'R', kVarBaseR, kVarCountR},
+        {'L', kVarBaseL, kVarCountL}, {'S', kVarBaseS, kVarCountS}, {'G', kVarBaseG, kVarCountG}};
+    if (name.size() < 2) return false;
+    char* end = nullptr;
+    long n = std::strtol(name.c_str() + 1, &end, 0);
+    if (*end != 0 || !std::isdigit(static_cast<unsigned char>(name[1]))) return false;
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    for (const Family& f : families)
+        if (f.letter == letter && n >= 0 && n < f.count) {
+            index = f.base + static_cast<int>(n);
+            return true;
+        }
+    return false;
 }
 
 int main(int argc, char** argv) {

@@ -32,3 +32,10 @@ bool ToolWantsHelp(const std::vector<std::string>& args);
 // target and renames it over the target, so a failed write leaves the old file as it was.
 bool ToolReadFile(const std::string& path, std::vector<unsigned char>& out);
 bool ToolWriteFile(const std::string& path, const void* data, size_t size);
+
+// A JSON string literal of a Shift-JIS text: converted to UTF-8, quotes, backslashes and control
+// characters escaped. The state lines of play and `save dump`.
+std::string JsonString(const std::string& sjis);
+// A script variable written as its family letter and number ("V12", "S14", "G60", "E999") →
+// its index in the variables' index space; false for anything else. play's watch, save dump's --var.
+bool ToolParseVariable(const std::string& name, int& index);

@@ -15,8 +15,12 @@
 #include "platform/plat_registry.h"
 #include "platform/plat_sjis.h"
 #include "platform/plat_sound.h"
+#include "screens/config.h"
 #include "screens/log.h"
+#include "screens/save.h"
 #include "screens/system.h"
+#include "screens/system_menu.h"
+#include "screens/system_panel.h"
 #include "script/script.h"
 #include "sound/sound.h"
 #include "text/text.h"
@@ -33,7 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char kUsage[] = "play GAME_DIR [--input FILE] [--max-frames N] [--out DIR] [--audio OUT.wav] "
-                      "[--registry FILE]";
+                      "[--registry FILE] [--display-modes WxHxBITS,...]";
 
 constexpr int kDefaultMaxFrames = 100000;
 constexpr int kDefaultIdleFrames = 3000;
@@ -54,23 +58,6 @@ struct Player {
     int failures = 0;
 };
 Player player;
-
-std::string JsonString(const std::string& sjis) {
-    std::string utf8 = SjisToUtf8(sjis), s = "\"";
-    for (unsigned char c : utf8) {
-        if (c == '"' || c == '\\') {
-            s += '\\';
-            s += char(c);
-        } else if (c < 0x20) {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\u%04x", c);
-            s += b;
-        } else {
-            s += char(c);
-        }
-    }
-    return s + "\"";
-}
 
 void PrintState() {
     const ScriptSlot& slot = script.ScriptSlots[0];
@@ -95,6 +82,8 @@ void PrintState() {
         o << (i ? "," : "") << "\"" << player.watches[i].label
           << "\":" << ReadVariable(player.watches[i].index);
     o << "}";
+    o << ",\"SystemMenu\":" << systemMenu.Which << ",\"DisplayMode\":" << Setting(kSettingDisplayMode)
+      << ",\"PanelText\":" << JsonString(panel.Message);
     o << ",\"Backlog\":" << backlog.Texts.size();
     o << "}\n";
     std::fputs(o.str().c_str(), stdout);
@@ -125,27 +114,6 @@ bool ParseInt(const std::string& s, long& v) {
     char* end = nullptr;
     v = std::strtol(s.c_str(), &end, 0);
     return *end == 0;
-}
-
-// "V12" → its variable index.
-bool ParseVariable(const std::string& name, int& index) {
-    struct Family {
-        char letter;
-        int base, count;
-    };
-    const Family families[] = {
-        {'V', kVarBaseV, kVarCountV}, {'B', kVarBaseB, kVarCountB}, {'F', kVarBaseF, kVarCountF},
-        {'E', kVarBaseE, kVarCountE}, {'D', kVarBaseD, kVarCountD}, {'R', kVarBaseR, kVarCountR},
-        {'L', kVarBaseL, kVarCountL}, {'S', kVarBaseS, kVarCountS}, {'G', kVarBaseG, kVarCountG}};
-    long n;
-    if (name.size() < 2 || !ParseInt(name.substr(1), n)) return false;
-    char letter = (char)std::toupper((unsigned char)name[0]);
-    for (const Family& f : families)
-        if (f.letter == letter && n >= 0 && n < f.count) {
-            index = f.base + (int)n;
-            return true;
-        }
-    return false;
 }
 
 int ButtonBit(const std::string& b) {
@@ -254,17 +222,43 @@ bool RunCommand(const std::vector<std::string>& w, const std::string& where) {
         if (w.size() < 2) return bad("watch VAR...");
         for (size_t i = 1; i < w.size(); i++) {
             int index;
-            if (!ParseVariable(w[i], index)) return bad("'" + w[i] + "' is no variable (V12, S14, G60, ...)");
+            if (!ToolParseVariable(w[i], index))
+                return bad("'" + w[i] + "' is no variable (V12, S14, G60, ...)");
             player.watches.push_back({w[i], index});
         }
     } else if (c == "state") {
         if (w.size() != 1) return bad("state");
         PrintState();
+    } else if (c == "save" || c == "load") {
+        // The save data directly, as the screens and the quick buttons reach it: a save that
+        // fails or a load of a missing or refused slot counts as a failed command.
+        if (w.size() != 2 || !ParseInt(w[1], a) || a < 0 || a > kSlotCount) return bad(c + " N (0..100)");
+        bool ok = c == "save" ? SaveGame(int(a)) : LoadGame(int(a));
+        if (!ok) return bad(c + " " + w[1] + " failed");
     } else if (c == "quit") {
         PlatHeadlessCloseRequest();
         Frame();
     } else {
         return bad("unknown command '" + c + "'");
+    }
+    return true;
+}
+
+// "1024x768x32,800x600x16" → the modes; false for anything else. An empty list is allowed (a
+// display with no full-screen mode at all).
+bool ParseDisplayModes(const std::string& list, std::vector<PlatDisplayMode>& modes) {
+    std::istringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        PlatDisplayMode m{};
+        char x1 = 0, x2 = 0;
+        std::istringstream one(item);
+        if (!(one >> m.Width >> x1 >> m.Height >> x2 >> m.Bits) || x1 != 'x' || x2 != 'x' || !one.eof())
+            return false;
+        if (m.Width < 1 || m.Height < 1 || m.Width > kMaxImageSide || m.Height > kMaxImageSide) return false;
+        if (m.Bits != 16 && m.Bits != 32) return false;
+        if (modes.size() >= kMaxDisplayModes) return false;
+        modes.push_back(m);
     }
     return true;
 }
@@ -286,7 +280,7 @@ int Main(const std::vector<std::string>& args) {
             "input commands (one a line, # starts a comment):\n"
             "  frames N | idle [MAX] | move X Y | click [left|right|middle] [X Y] | down B | up B\n"
             "  key CODE | keydown CODE | keyup CODE | wheel N | menu LABEL | text STRING | cancel-text\n"
-            "  focus 0|1 | lag MS | shot NAME.png | watch VAR... | state | quit\n",
+            "  focus 0|1 | lag MS | shot NAME.png | watch VAR... | state | save N | load N | quit\n",
             kUsage);
         return 0;
     }
@@ -305,7 +299,12 @@ int Main(const std::vector<std::string>& args) {
             audio = args[++i];
         else if (a == "--registry" && hasValue)
             registry = args[++i];
-        else if (!a.empty() && a[0] == '-')
+        else if (a == "--display-modes" && hasValue) {
+            std::vector<PlatDisplayMode> modes;
+            if (!ParseDisplayModes(args[++i], modes))
+                return ToolError("--display-modes wants WxHxBITS,... (bits 16 or 32), not " + args[i]);
+            PlatHeadlessDisplayModesSet(modes);
+        } else if (!a.empty() && a[0] == '-')
             return ToolUsage(kUsage);
         else if (game.empty())
             game = a;
@@ -337,6 +336,9 @@ int Main(const std::vector<std::string>& args) {
 
     PlatHeadlessSet(true);
     if (!EngineStartup()) return ToolError(game + ": no usable settings file _CONFIG.KVE");
+    // The pointer starts on the game picture's top-left corner, not on the window menu above it,
+    // so that a first click without a position is the game's.
+    PlatHeadlessPointerSet(global.ScreenOriginX, global.ScreenOriginY);
     if (!audioPath.empty() && !PlatAudioCaptureStart(audioPath.string()))
         player.failures += ToolError("cannot write the audio to " + audioPath.string());
     if (global.QuitRequested) { // start-up stopped after its message

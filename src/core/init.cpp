@@ -299,11 +299,13 @@ bool ChooseSaveDir() {
     size_t slash = game.find_last_of("/\\");
     if (slash != std::string::npos) game = game.substr(slash + 1);
     if (game.empty() || game == "." || game == "..") game = "game";
-    std::string dir = PlatUserDataDir();
+    std::string dir = PlatUserDataDir() + "/akari/" + game + "/save";
+    // Every missing folder on the way is made (a fresh account has no data folder yet).
     bool ok = true;
-    for (const std::string& part : {std::string("akari"), game, std::string("save")}) {
-        dir += "/" + part;
-        ok = ok && (PlatDirExists(dir) || PlatDirCreate(dir));
+    for (size_t at = dir.find('/', 1); ok; at = dir.find('/', at + 1)) {
+        std::string part = dir.substr(0, at);
+        ok = PlatDirExists(part) || PlatDirCreate(part);
+        if (at == std::string::npos) break;
     }
     ok = ok && PlatDirWritable(dir);
     std::fprintf(stderr, "akari: the game folder's save folder cannot be written; saves go to %s%s\n",

@@ -174,6 +174,37 @@ bool DecodeSlot(const uint8_t* data, size_t size, int thumbnailBytes, SlotRecord
     return true;
 }
 
+bool SlotVariable(const SlotRecord& r, int index, int* value) {
+    if (r.Variables.size() < static_cast<size_t>(kSlotVariableBytes)) return false;
+    const uint8_t* v = r.Variables.data();
+    auto s16 = [&](int at) { return static_cast<int>(static_cast<int16_t>(v[at] | v[at + 1] << 8)); };
+    auto s32 = [&](int at) {
+        return static_cast<int>(static_cast<uint32_t>(v[at]) | static_cast<uint32_t>(v[at + 1]) << 8 |
+                                static_cast<uint32_t>(v[at + 2]) << 16 |
+                                static_cast<uint32_t>(v[at + 3]) << 24);
+    };
+    struct Family {
+        int base, count, block, kind; // kind: 2 s16, 1 u8, 0 bit, 4 s32
+    };
+    const Family families[] = {
+        {kVarBaseV, kVarCountV, 0, 2}, {kVarBaseB, kVarCountB, 1, 1}, {kVarBaseF, kVarCountF, 2, 0},
+        {kVarBaseD, kVarCountD, 3, 4}, {kVarBaseR, kVarCountR, 4, 4}, {kVarBaseL, kVarCountL, 5, 2},
+        {kVarBaseS, kVarCountS, 7, 4},
+    };
+    for (const Family& f : families) {
+        if (index < f.base || index >= f.base + f.count) continue;
+        int n = index - f.base, at = kSlotBlocks[f.block].offset;
+        switch (f.kind) {
+        case 2: *value = s16(at + 2 * n); break;
+        case 1: *value = v[at + n]; break;
+        case 0: *value = v[at + n / 8] >> (n % 8) & 1; break;
+        default: *value = s32(at + 4 * n); break;
+        }
+        return true;
+    }
+    return false;
+}
+
 uint32_t SystemDataChecksum(const uint8_t* data) {
     return Crc32Update(data, kSystemDataChecksumOffset, 0);
 }
@@ -420,9 +451,16 @@ std::string CaptionLine() {
     return stamp + settings.Names[9];
 }
 
+// Set while the choices or a click map take their automatic save: their command has entered its
+// block already, but GameMode still reads 1.
+bool choiceOpening;
+
 // The engine's state as a saved game (system variables 800..849 filled first).
 void GatherSlot(SlotRecord& r) {
     StoreInterpreterState();
+    // A choice or click map being opened counts as open: after loading, its command enters the
+    // block again, so the depth it entered must not be kept as well (each load would add one).
+    if (choiceOpening && global.GameMode == 1 && Sys(kSysBlockDepth) > 0) Sys(kSysBlockDepth)--;
     Sys(803) = settings.WindowStyle;
     Sys(804) = win.NamePlateState;
     Sys(805) = global.GameMode;
@@ -540,8 +578,9 @@ void ApplySlot(const SlotRecord& r, ScriptSlot& loaded, int readBase) {
     for (int i = 0; i < kMaxObjects; i++)
         ObjectLoad(i, r.Fields[kSlotFieldObjects + i]);
 
+    int track = Sys(kSysMusicTrack); // PlayMusic (0) clears it
     PlayMusic(0);
-    PlayMusic(Sys(kSysMusicTrack));
+    PlayMusic(track);
     if (!r.Fields[kSlotFieldLoopEffect].empty())
         PlayLoopEffect(r.Fields[kSlotFieldLoopEffect]);
     else
@@ -594,5 +633,9 @@ bool LoadGame(int n) {
 }
 
 void SaveInit() {
-    selectState.Actions.AutoSave = [](int slot) { SaveGame(slot); };
+    selectState.Actions.AutoSave = [](int slot) {
+        choiceOpening = true;
+        SaveGame(slot);
+        choiceOpening = false;
+    };
 }

@@ -119,6 +119,9 @@ void EncodeSlot(const SlotRecord& record, int thumbnailBytes, std::vector<uint8_
 // False, with the reason in *error, when the size does not fit; never reads outside data.
 bool DecodeSlot(const uint8_t* data, size_t size, int thumbnailBytes, SlotRecord& record,
                 std::string* error = nullptr);
+// A script variable of a saved game by its index (V, B, F, D, R, L, S: the families of the
+// variable blocks). False for the families a saved game does not hold (E, G, Q, constants).
+bool SlotVariable(const SlotRecord& record, int index, int* value);
 // The system data's checksum over its first kSystemDataChecksumOffset bytes.
 uint32_t SystemDataChecksum(const uint8_t* data);
 // True when data is a whole system data file whose checksum matches.

@@ -9,6 +9,7 @@
 #include "core/init.h"
 #include "graphics/graph_cmd.h"
 #include "screens/config.h"
+#include "screens/screens_cmd.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "sound/sound_cmd.h"
@@ -94,13 +95,6 @@ CommandResult CmdSaveCtrl(CommandRecord& r) {
     return kCmdComplete;
 }
 
-// GAMECLR: the persistent flag E999 marks the game as cleared (for every saved game alike).
-// The save unit writes the system data with it.
-CommandResult CmdGameClr(CommandRecord&) {
-    WriteVariable(kVarBaseE + 999, 1);
-    return kCmdComplete;
-}
-
 // WHIPPER: no action, and the script stays on the record for good (every frame runs it again).
 CommandResult CmdWhipper(CommandRecord&) {
     return kCmdStay;
@@ -166,11 +160,11 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 46 MASK        */ {CmdMask, kCmdYield},
     /* 47 MAP         */ kSeamYields, // title-specific screen
     /* 48 DBG_MODE    */ kNothing,
-    /* 49 GAMECLR     */ {CmdGameClr, kCmdComplete},
-    /* 50 EXITGAME    */ kSeamYields, // save data, panel
+    /* 49 GAMECLR     */ {CmdGameClear, kCmdComplete},
+    /* 50 EXITGAME    */ {CmdExitGame, kCmdYield},
     /* 51 LOAD        */ kSeamYields, // save/load screen
     /* 52 WHIPPER     */ {CmdWhipper, kCmdStay},
-    /* 53 SETNAME     */ kSeamYields, // panel
+    /* 53 SETNAME     */ {CmdSetName, kCmdYield},
     /* 54 CONFIG      */ {CmdConfig, kCmdYield},
     /* 55 VIEWER      */ kSeamYields, // gallery
     /* 56 OVR         */ {CmdOvr, kCmdComplete},
@@ -187,5 +181,5 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 67 BREAK       */ kFlow,
     /* 68 MAKE_MASK   */ {CmdMakeMask, kCmdComplete},
     /* 69 TW_SET      */ kNothing,
-    /* 70 WEB         */ kSeamYields, // display mode, browser
+    /* 70 WEB         */ {CmdWeb, kCmdYield},
 };

@@ -1,0 +1,40 @@
+// System-screen commands: the rows of the interpreter's command table whose effects belong to
+// the save data and the system screens.
+#include "screens/screens_cmd.h"
+
+#include "platform/plat_services.h"
+#include "screens/config.h"
+#include "screens/save.h"
+#include "screens/system.h"
+#include "screens/system_panel.h"
+#include "script/script.h"
+
+// GAMECLR: the persistent flag E999 marks the game as cleared (for every saved game alike), and
+// it is on disk at once (system data only), so a crash or a closed window after the ending
+// cannot lose it.
+CommandResult CmdGameClear(CommandRecord&) {
+    WriteVariable(kVarBaseE + 999, 1);
+    SaveGame(0);
+    return kCmdComplete;
+}
+
+// EXITGAME: the system data is written before the player is asked whether to quit.
+CommandResult CmdExitGame(CommandRecord&) {
+    SaveGame(0);
+    AskPanel(PanelQuestion(kDialogQuit), kDialogQuit);
+    return kCmdYield;
+}
+
+CommandResult CmdSetName(CommandRecord&) {
+    AskPanel(PanelQuestion(kDialogTextInput), kDialogTextInput);
+    return kCmdYield;
+}
+
+CommandResult CmdWeb(CommandRecord& r) {
+    const std::string address = CommandReadString(r);
+    if (r.bad) return kCmdBad;
+    // The browser opens beside the game: a full-screen display would hide it.
+    if (Setting(kSettingDisplayMode) != 0) SetDisplayMode(0);
+    if (!address.empty()) PlatOpenWebAddress(address); // a refused address opens nothing
+    return kCmdYield;
+}
