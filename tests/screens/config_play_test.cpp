@@ -193,8 +193,8 @@ TEST_F(SettingsPlay, DraggingAVolumeIsHeardAndTheMusicSwitchRestartsTheTrack) {
 TEST_F(SettingsPlay, InstantTextAndSimpleTransitionsTakeEffectAtOnce) {
     // Text at once and simple transitions on, then OK: the story's long line is whole two frames
     // later, and its 64-frame fade is over within a few.
-    std::vector<std::string> s =
-        Play("idle\nframes 10\nclick 150 75\nclick 150 115\nclick 450 440\nframes 2\nstate\nidle\nclick\nframes 3\nstate\n");
+    std::vector<std::string> s = Play("idle\nframes 10\nclick 150 75\nclick 150 115\nclick 450 440\nframes "
+                                      "2\nstate\nidle\nclick\nframes 3\nstate\n");
     ASSERT_GE(s.size(), 2u);
     EXPECT_EQ(Field(s[0], "G61"), "1") << s[0];
     EXPECT_EQ(Field(s[0], "G62"), "1") << s[0];
