@@ -17,11 +17,13 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
                         "click\nidle\nstate\n"  // あかり
                         "click\nidle\nstate\n"  // ひかる
                         "click\nidle\nstate\n"  // あかり again
-                        "click\nidle\nstate\n"; // on to the classroom
+                        "click\nidle\nstate\n"  // on to the classroom
+                        "click\nidle\nclick\nidle\nclick\nidle\nclick\nidle\nclick\nidle\nframes 40\nstate\n"
+                        "load 81\nidle\nframes 40\nstate\n"; // the way home, saved as it was shown
     std::vector<std::string> s;
     std::string out, err;
     ASSERT_EQ(RunPlay(game, input, "--registry reg.ini", &s, &err, &out), 0) << err;
-    ASSERT_EQ(s.size(), 6u) << out;
+    ASSERT_EQ(s.size(), 8u) << out;
     EXPECT_EQ(Field(s[0], "BackgroundName"), "\"BG_HILL\"");
     EXPECT_EQ(Field(s[0], "ClickWait"), "1");
     EXPECT_EQ(Field(s[0], "MusicTrack"), "1");
@@ -34,6 +36,15 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
     EXPECT_EQ(Field(s[4], "script"), "\"CLASS\"");
     EXPECT_EQ(Field(s[4], "BackgroundName"), "\"BG_CLASS\"");
     EXPECT_EQ(Field(s[4], "vars"), "{\"V10\":1}");
+    // The choice of the way home saved itself as it opened, captioned with the chapter, and
+    // loading it shows the same choice over the same scene.
+    EXPECT_EQ(Field(s[5], "GameMode"), "2") << s[5];
+    out.clear();
+    ASSERT_EQ(Tool("save dump " + (game / "save/save81.sav").string(), &out, &err), 0) << err;
+    EXPECT_TRUE(Has(out, "\\u000a第二章　放課後\",\"script\":\"CLASS\"")) << out;
+    for (const char* f : {"GameMode", "script", "position", "PageLines", "NamePlateText", "BackgroundName",
+                          "SpriteNames", "MusicTrack", "vars"})
+        EXPECT_EQ(Field(s[6], f), Field(s[5], f)) << f;
 }
 
 } // namespace

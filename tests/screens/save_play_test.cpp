@@ -8,7 +8,11 @@
 #include "screens/save.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace spine;
 
@@ -255,6 +259,58 @@ TEST_F(SavePlayTest, AnUnwritableSaveFolderFallsBackToTheUserDataFolder) {
         setenv("XDG_DATA_HOME", keep.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+}
+
+} // namespace
+
+namespace {
+
+// Crash safety: the player is killed (SIGKILL) at 50 moments while it loops through choices,
+// each shown one saving automatically, with a quick save after every pick. After every kill each
+// slot file there is whole and the system data passes its checksum; at the end the newest
+// automatic save still loads.
+TEST_F(SavePlayTest, KilledAtAnyMomentEverySaveFileStaysWhole) {
+    std::string input = "watch V20\n";
+    for (int i = 0; i < 400; i++)
+        input += "idle\nframes 30\nclick 320 160\nsave 91\n";
+    WriteText("loop.txt", input);
+    std::string tool = AKARITOOL_PATH;
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    int slotsSeen = 0;
+    for (int round = 0; round < 50; round++) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(tool.c_str(), tool.c_str(), "play", "game", "--input", "loop.txt", "--registry", "reg.ini",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        usleep(50000 + (next() >> 8) % 950000); // 0.05 .. 1 s into the run
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        for (const fs::directory_entry& e : fs::directory_iterator("game/save")) {
+            std::string name = e.path().filename().string();
+            if (name.size() < 8 || name.compare(0, 4, "save") != 0 || name.substr(name.size() - 4) != ".sav")
+                continue;
+            Bytes b = ReadBytes(e.path());
+            if (name == "save00.sav") {
+                EXPECT_TRUE(DecodeSystemData(b.data(), b.size())) << "round " << round;
+            } else {
+                EXPECT_EQ(b.size(), static_cast<size_t>(kSlotBytes)) << name << ", round " << round;
+                slotsSeen++;
+            }
+        }
+    }
+    EXPECT_GT(slotsSeen, 0);
+    ASSERT_TRUE(fs::exists(Slot(81)));
+    std::vector<std::string> s = Play("load 81\nidle\nframes 40\nstate\n");
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(Field(s[0], "GameMode"), "2") << s[0]; // back at the choice it was saved at
 }
 
 } // namespace
