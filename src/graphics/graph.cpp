@@ -35,7 +35,6 @@ void SlotClear(UploadSlot& s) {
     s.drawable = -1;
     s.source = -1;
     s.width = s.height = 0;
-    s.x = s.y = 0;
     s.life = 0;
 }
 
@@ -244,7 +243,7 @@ int SpritePartSlotLookup(const std::string& name) {
         cache.slots[hit].life = kSpritePartSlotLife;
         return hit;
     }
-    // Ten slots with a life of nine always leave one free; the least-used one is the fallback.
+    // One slot more than the life always leaves one free; the least-used one is the fallback.
     if (freeSlot < 0) {
         freeSlot = 0;
         for (int i = 1; i < kSpritePartSlotCount; i++)
@@ -353,11 +352,9 @@ void SetBackground(const std::string& name, int transition) {
             }
             int slot = part.empty() ? -1 : BackgroundPartSlotLookup(part);
             graph.BackgroundParts[k - 1] = slot;
+            graph.BackgroundPartX[k - 1] = x;
+            graph.BackgroundPartY[k - 1] = y;
             graph.BackgroundPartCount = k;
-            if (slot >= 0) {
-                graph.BackgroundPartSlots.slots[slot].x = x;
-                graph.BackgroundPartSlots.slots[slot].y = y;
-            }
         }
     } else {
         int image = LoadCachedImage(N);
@@ -436,13 +433,10 @@ void SetSprites(int transition) {
                 PlaceBase(sp, slot, cx);
                 continue;
             }
-            int slot = SpritePartSlotLookup(part);
-            sp.entries[s] = slot;
+            sp.entries[s] = SpritePartSlotLookup(part);
+            sp.partX[s] = x;
+            sp.partY[s] = y;
             sp.entryCount = s + 1;
-            if (slot >= 0) {
-                graph.SpritePartSlots.slots[slot].x = x;
-                graph.SpritePartSlots.slots[slot].y = y;
-            }
         }
     }
     StartIfAsked(transition);
@@ -492,7 +486,8 @@ void RestoreGpuImages(int full) {
     ForgetSlots(graph.SpriteBaseSlots);
     ForgetSlots(graph.SpritePartSlots);
     Call(restoreHooks.ForgetDebug);
-    if (global.DialogKind != 0) Call(restoreHooks.Dialog);
+    if (global.DialogKind != 0) Call(restoreHooks.Panel);
+    Call(restoreHooks.SystemMenu);
     // Every named object is uploaded again, so that it shows when the object layer is switched on.
     for (auto& o : makescr.Objects) {
         o.drawable = -1;

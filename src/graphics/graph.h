@@ -16,13 +16,17 @@ constexpr int kImageCacheBudgetKb = 60000;        // normal budget of ImageCache
 constexpr int kSmallImageCacheBudgetKb = 20000;   // budget while the SmallImageCache setting is on
 constexpr const char* kTintedImageName = "$$$$$"; // name of tinted entries: never found again
 
-constexpr int kMaxUploadSlots = 10;         // capacity of the largest upload-slot cache
 constexpr int kBackgroundPartSlotCount = 5; // BackgroundPartSlots
 constexpr int kBackgroundPartSlotLife = 10;
 constexpr int kSpriteBaseSlotCount = 5; // SpriteBaseSlots
 constexpr int kSpriteBaseSlotLife = 10;
-constexpr int kSpritePartSlotCount = 10; // SpritePartSlots
-constexpr int kSpritePartSlotLife = 9;
+// SpritePartSlots: one sprite command looks up at most 5 x 6 parts. Each lookup ages every slot,
+// so a life of 30 keeps the first part of a command alive through its last lookup, and one slot
+// more than that always leaves a free one: no part a command placed is taken by a later part
+// of the same command.
+constexpr int kSpritePartSlotLife = 30;
+constexpr int kSpritePartSlotCount = kSpritePartSlotLife + 1;
+constexpr int kMaxUploadSlots = kSpritePartSlotCount; // capacity of the largest upload-slot cache
 
 constexpr int kBackgroundPartCount = 4;  // parts of a background set (members 2..5)
 constexpr int kBackgroundSetMembers = 5; // base + parts
@@ -55,7 +59,6 @@ struct UploadSlot {
     int drawable;     // uploaded copy, owned by the slot (-1 = none)
     int source;       // ImageCache image it came from (not owned)
     int width, height;
-    int x, y; // offset inside its set (parts only)
     int life; // remaining lookups before it is freed; 0 = free
 };
 
@@ -69,6 +72,9 @@ struct SpritePosition {
     int x, y;                       // top-left corner of the base picture (game coordinates)
     int entryCount;                 // valid entries; 0 = nothing here
     int entries[kSpriteEntryCount]; // 0: SpriteBaseSlots index; 1..6: SpritePartSlots indexes (-1 = none)
+    // Offset of each part (entries 1..6) from the base's corner. Kept with the entry, not with the
+    // slot: two sets that share one part picture each draw it at their own offset.
+    int partX[kSpriteEntryCount], partY[kSpriteEntryCount];
 };
 
 // Unit state. Lifetime: the whole run. Zero-initialisable; GraphInit sets every handle to -1.
@@ -84,6 +90,7 @@ struct GraphState {
     int SolidColourSource;      // CPU image of a solid-colour background, owned here (-1 = none)
     int BackgroundPartCount;    // 0..4
     int BackgroundParts[kBackgroundPartCount]; // BackgroundPartSlots index of part 1..4, or -1
+    int BackgroundPartX[kBackgroundPartCount], BackgroundPartY[kBackgroundPartCount]; // their offsets
 
     std::string OverlayName; // as the script passed it
     int OverlayImage;        // drawable, -1 = none; lies over the sprites
@@ -109,7 +116,8 @@ struct RestoreHooks {
     void (*MessageWindow)(); // text layer, window frame, name plate, name text, quick buttons, marker
     void (*ForgetChoices)(); // mark choice images and click-map images as none
     void (*ForgetDebug)();   // mark the debug window's images as none
-    void (*Dialog)();        // the open confirmation dialog re-uploads (called when DialogKind != 0)
+    void (*Panel)();         // the open yes/no panel re-uploads (called when DialogKind != 0)
+    void (*SystemMenu)();    // the open context menu or top bar re-uploads (every restore)
     void (*TitleHook)();     // title-specific re-upload after every restore
     void (*Screen[8])();     // by SystemScreen (2 backlog, 4 settings, 5 save/load, 6 title) when full
     void (*Choices)();       // GameMode 2 after RestoreScene: choice backgrounds and text images

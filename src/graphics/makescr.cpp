@@ -131,8 +131,8 @@ void DrawScene(int dx, int dy) {
     for (int i = 0; i < std::clamp(graph.BackgroundPartCount, 0, kBackgroundPartCount); i++) {
         int slot = graph.BackgroundParts[i];
         if (slot < 0 || slot >= kBackgroundPartSlotCount) continue;
-        const UploadSlot& s = graph.BackgroundPartSlots.slots[slot];
-        GpuImageDraw(ox + s.x, oy + s.y, s.drawable, 1);
+        GpuImageDraw(ox + graph.BackgroundPartX[i], oy + graph.BackgroundPartY[i],
+                     graph.BackgroundPartSlots.slots[slot].drawable, 1);
     }
     DrawObjects(1);
     for (int j = 0; j < graph.SpriteCount && j < kSpritePositionCount; j++) {
@@ -147,7 +147,7 @@ void DrawScene(int dx, int dy) {
             int slot = sp.entries[e];
             if (slot < 0 || slot >= kSpritePartSlotCount) continue;
             const UploadSlot& s = graph.SpritePartSlots.slots[slot];
-            const int x = ox + sp.x + s.x, y = oy + sp.y + s.y;
+            const int x = ox + sp.x + sp.partX[e], y = oy + sp.y + sp.partY[e];
             if (!GpuImageDraw(x, y, s.drawable, 1) && !s.name.empty()) DrawRetry(slot, x, y);
         }
     }
@@ -174,8 +174,8 @@ uint64_t SceneSignature() {
         int slot = graph.BackgroundParts[i];
         s.Add(slot);
         if (slot >= 0 && slot < kBackgroundPartSlotCount) {
-            const UploadSlot& u = graph.BackgroundPartSlots.slots[slot];
-            s.Add(u.drawable), s.Add(u.x), s.Add(u.y);
+            s.Add(graph.BackgroundPartSlots.slots[slot].drawable);
+            s.Add(graph.BackgroundPartX[i]), s.Add(graph.BackgroundPartY[i]);
         }
     }
     for (const SpritePosition& sp : graph.Sprites) {
@@ -185,10 +185,8 @@ uint64_t SceneSignature() {
             s.Add(slot);
             const UploadSlotCache& cache = e == 0 ? graph.SpriteBaseSlots : graph.SpritePartSlots;
             const int count = e == 0 ? kSpriteBaseSlotCount : kSpritePartSlotCount;
-            if (slot >= 0 && slot < count) {
-                const UploadSlot& u = cache.slots[slot];
-                s.Add(u.drawable), s.Add(u.x), s.Add(u.y);
-            }
+            if (slot >= 0 && slot < count) s.Add(cache.slots[slot].drawable);
+            s.Add(sp.partX[e]), s.Add(sp.partY[e]);
         }
     }
     s.Add(Sys(kSpriteDrawOrderVar));
@@ -212,12 +210,12 @@ bool BackgroundCoversScreen(int dx, int dy) {
     return bw >= w && bh >= h;
 }
 
-// The screens over the scene: the open system screen, the yes/no panel, the system panel.
+// The screens over the scene: the open system screen, the yes/no panel, the system menu.
 void DrawScreens() {
     const int screen = global.SystemScreen;
     if (screen >= 0 && screen < 8 && screen != 7) Call(composeHooks.Screen[screen]);
-    if (global.DialogKind != 0) Call(composeHooks.Dialog);
-    if (composeHooks.SystemPanelOpen && composeHooks.SystemPanelOpen()) Call(composeHooks.SystemPanel);
+    if (global.DialogKind != 0) Call(composeHooks.Panel);
+    if (composeHooks.SystemMenuOpen && composeHooks.SystemMenuOpen()) Call(composeHooks.SystemMenu);
 }
 
 } // namespace
@@ -293,8 +291,8 @@ int ComposeSnapshot() {
     for (int i = 0; i < std::clamp(graph.BackgroundPartCount, 0, kBackgroundPartCount); i++) {
         int slot = graph.BackgroundParts[i];
         if (slot < 0 || slot >= kBackgroundPartSlotCount) continue;
-        const UploadSlot& s = graph.BackgroundPartSlots.slots[slot];
-        BlendOnto(image, s.x, s.y, s.source);
+        BlendOnto(image, graph.BackgroundPartX[i], graph.BackgroundPartY[i],
+                  graph.BackgroundPartSlots.slots[slot].source);
     }
     if (!graph.OverlayName.empty()) {
         int colour = OverlayColourImage(graph.OverlayName);
@@ -313,8 +311,8 @@ int ComposeSnapshot() {
         for (int e = 1; e < std::min(sp.entryCount, kSpriteEntryCount); e++) {
             int slot = sp.entries[e];
             if (slot < 0 || slot >= kSpritePartSlotCount) continue;
-            const UploadSlot& s = graph.SpritePartSlots.slots[slot];
-            BlendOnto(image, sp.x + s.x, sp.y + s.y, s.source);
+            BlendOnto(image, sp.x + sp.partX[e], sp.y + sp.partY[e],
+                      graph.SpritePartSlots.slots[slot].source);
         }
     }
     if (composeHooks.SnapshotWindow) composeHooks.SnapshotWindow(image);

@@ -33,6 +33,8 @@ constexpr int kSettingCharVoiceOff = 15; // 16 entries
 constexpr int kSettingVolumes = 35;      // master, music, voice, effect, loop effect
 constexpr int kSettingSoundOff = 40;     // music, voice, effect, loop effect
 constexpr int kMaster = 0, kMusic = 1, kVoice = 2, kEffect = 3, kLoopEffect = 4;
+constexpr int kWadySilence = 10000;  // hundredths of a dB of attenuation the mixer plays as nothing
+constexpr int kWadyFadeDepth = 6000; // a music fade falls 60 dB over its run, then the stream stops
 constexpr int kOffMusic = 0, kOffVoice = 1, kOffEffect = 2, kOffLoopEffect = 3;
 
 int Setting(int index) {
@@ -41,8 +43,10 @@ int Setting(int index) {
 void SettingSet(int index, int value) {
     script.GlobalInts[kSettingsBase + index] = value;
 }
+// A volume setting as the curve and the stream take it: a script may write any value into the
+// setting (!G90=1000), the volumes mean 0..255.
 int Volume(int channel) {
-    return Setting(kSettingVolumes + channel);
+    return std::clamp(Setting(kSettingVolumes + channel), 0, 255);
 }
 bool SoundOff(int channel) {
     return Setting(kSettingSoundOff + channel) != 0;
@@ -91,7 +95,7 @@ bool MusicIsWady() {
 
 int ChannelVolume(int setting) {
     if (!sound.AppActive || global.SystemScreen == 7) return 0;
-    int index = ((setting * Volume(kMaster)) / 256) / 8;
+    int index = ((std::clamp(setting, 0, 255) * Volume(kMaster)) / 256) / 8;
     if (index < 0) index = 0;
     if (index > kVolumeCurveSize - 1) index = kVolumeCurveSize - 1;
     return kVolumeCurve[index];
@@ -410,10 +414,15 @@ void WadyStop() {
 void WadyVolume() {
     WadyStream& w = sound.wady;
     if (w.buffer == -1) return;
-    int a = 5420 - Volume(kMaster) * Volume(kMusic) / 12;
-    int extra = w.fadeProgress != 0 ? a * w.fadeProgress / 1000 : 0;
+    // Hundredths of a dB: -54.20 dB at the lowest set level, -0.02 dB at full; a volume of 0 is
+    // silence, not -54 dB.
+    const int product = Volume(kMaster) * Volume(kMusic);
+    const int a = product == 0 ? kWadySilence : 5420 - product / 12;
+    // A fade lowers the level by the same number of dB each step, whatever the set volume, to
+    // kWadyFadeDepth below it at the end (where the stream stops, inaudibly).
+    int extra = w.fadeProgress != 0 ? kWadyFadeDepth * std::min(w.fadeProgress, 1000) / 1000 : 0;
     if (!sound.AppActive || global.SystemScreen == 7) extra = 9999 - a;
-    SoundStreamVolumeSet(w.buffer, -(a + extra));
+    SoundStreamVolumeSet(w.buffer, -std::min(a + extra, kWadySilence));
 }
 
 // ---------------------------------------------------------------------------------------------

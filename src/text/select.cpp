@@ -242,6 +242,9 @@ void CloseClickMap() {
     if (sel.MapBase >= 0) {
         if (graph.BackgroundImage >= 0) GpuImageDelete(graph.BackgroundImage);
         graph.BackgroundImage = GpuImageFromCpu(sel.MapBase);
+        // The drawable no longer shows the background's source, so that the next background
+        // command uploads its picture even when it names the background of before the map.
+        graph.BackgroundSource = -1;
     }
     CpuImageRelease(sel.MapBase);
     CpuImageRelease(sel.MapHover);

@@ -226,7 +226,7 @@ void InitMessageWindow() {
     NextPage();
 }
 
-void ApplyWindowLayout() {
+void SelectWindowLayout() {
     if (settings.AutoMetrics) {
         for (LayoutSet& s : settings.LayoutSets) {
             if (s.PitchX > 0) s.Columns = s.TextWidth / s.PitchX - 1;
@@ -239,6 +239,11 @@ void ApplyWindowLayout() {
     text.TextPitchY = L.PitchY;
     text.TextColumns = L.Columns;
     text.TextRows = L.Rows;
+}
+
+void ApplyWindowLayout() {
+    SelectWindowLayout();
+    const LayoutSet& L = win.WindowLayout;
 
     CpuImageRelease(text.TextLayerHandle);
     text.TextLayerHandle = CpuImageCreate(L.TextWidth, L.TextHeight);
@@ -339,7 +344,12 @@ void RefreshQuickButtons() {
     };
     if (global.SkipHeld || win.SkipArmed) activate(1);
     if (global.AutoMode != 0) activate(4);
-    if ((global.GameMode != 1 && global.GameMode != 2) || global.EffectBusy != 0) return;
+    if ((global.GameMode != 1 && global.GameMode != 2) || global.EffectBusy != 0) {
+        // The pointer is not followed now, so no button counts as under it: a click after the
+        // effect must not press a button the pointer left meanwhile.
+        win.HoveredQuickButton = 0;
+        return;
+    }
     int x = input.MouseX, y = input.MouseY;
     if (!settings.QuickButtonsAbsolute) {
         x -= win.WindowLayout.FrameX;
@@ -361,6 +371,7 @@ void RefreshQuickButtons() {
 
 bool QuickButtonClick() {
     if (global.GameMode != 1 && global.GameMode != 2) return false;
+    RefreshQuickButtons(); // the button under the pointer now, not at the last move
     if (global.EffectBusy == 1 || Sys(kSysWindowShown) != 1 || win.HoveredQuickButton == 0) return false;
     QuickButton& b = win.QuickButtons[win.HoveredQuickButton];
     if (b.Picture[2] >= 0) b.State = kButtonPressed;
@@ -523,8 +534,9 @@ void DrawMessageWindow() {
         for (int k = 1; k <= kQuickButtonCount; k++) {
             const QuickButton& b = win.QuickButtons[k];
             if (b.State < kButtonNormal || b.State > kButtonPressed) continue;
-            GpuImageDraw(bx + settings.QuickButtonX[k - 1], by + settings.QuickButtonY[k - 1],
-                         b.Image[b.State], 1);
+            // A button without its "B" or "C" picture keeps showing its "A" picture.
+            const int image = b.Image[b.State] >= 0 ? b.Image[b.State] : b.Image[kButtonNormal];
+            GpuImageDraw(bx + settings.QuickButtonX[k - 1], by + settings.QuickButtonY[k - 1], image, 1);
         }
     }
     PlatBlendSet(kPlatBlendAlpha, 255);

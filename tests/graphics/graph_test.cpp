@@ -157,9 +157,9 @@ TEST_F(Graph, UploadSlotsAgeOnEveryLookup) {
     EXPECT_EQ(SpriteBaseSlotLookup("A"), 1); // replaces B
     EXPECT_EQ(SpriteBaseSlotLookup("NOPE"), -1);
 
-    // Parts: life 9, ten slots, a miss fills the first free slot.
+    // Parts: a miss fills the first free slot.
     int p = SpritePartSlotLookup("A");
-    for (int i = 0; i < 8; i++)
+    for (int i = 0; i < kSpritePartSlotLife - 1; i++)
         SpritePartSlotLookup("B");
     EXPECT_EQ(graph.SpritePartSlots.slots[p].life, 1);
     SpritePartSlotLookup("B");
@@ -207,13 +207,50 @@ TEST_F(Graph, SpriteSetsPlacePartsAndMissingBasesLeaveEmptyPositions) {
     ASSERT_EQ(g.entryCount, 4);
     EXPECT_EQ(g.x, global.GameWidth / 2 - 320 - 10);
     EXPECT_EQ(g.y, H - 30);
-    EXPECT_EQ(graph.SpritePartSlots.slots[g.entries[1]].x, 3);
-    EXPECT_EQ(graph.SpritePartSlots.slots[g.entries[1]].y, 4);
-    EXPECT_EQ(g.entries[2], -1);                                // an empty member line
-    EXPECT_EQ(graph.SpritePartSlots.slots[g.entries[3]].x, 10); // "$A" is hexadecimal
-    EXPECT_EQ(graph.SpritePartSlots.slots[g.entries[3]].y, 0);  // a bad number reads 0
-    EXPECT_EQ(graph.Sprites[1].entryCount, 0);                  // base cannot be loaded
-    EXPECT_EQ(graph.Sprites[2].entryCount, 0);                  // set not in the list
+    EXPECT_EQ(g.partX[1], 3);
+    EXPECT_EQ(g.partY[1], 4);
+    EXPECT_EQ(g.entries[2], -1);               // an empty member line
+    EXPECT_EQ(g.partX[3], 10);                 // "$A" is hexadecimal
+    EXPECT_EQ(g.partY[3], 0);                  // a bad number reads 0
+    EXPECT_EQ(graph.Sprites[1].entryCount, 0); // base cannot be loaded
+    EXPECT_EQ(graph.Sprites[2].entryCount, 0); // set not in the list
+}
+
+TEST_F(Graph, EveryPartShowsItsOwnPictureAtItsOwnOffset) {
+    // Two sprite sets of six parts each (twelve part lookups in one command), and a third set
+    // whose one part is a picture the first also uses, at another offset.
+    std::vector<TestPicture> pictures = {{"BODY", 100, 100, 0xFF000000u}};
+    graph.SpriteSetNames.clear();
+    for (int set = 0; set < 2; set++) {
+        graph.SpriteSetNames.push_back("#S" + std::to_string(set));
+        graph.SpriteSetNames.push_back("BODY");
+        for (int k = 0; k < 6; k++) {
+            std::string name = "P" + std::to_string(set * 6 + k);
+            pictures.push_back({name, 4, 4, 0xFF000000u | uint32_t(10 + 20 * (set * 6 + k)) << 16});
+            graph.SpriteSetNames.push_back(name + "," + std::to_string(10 * k) + ",20");
+        }
+    }
+    graph.SpriteSetNames.insert(graph.SpriteSetNames.end(), {"#SHARE", "BODY", "P0,50,60"});
+    std::vector<std::string> sets = graph.SpriteSetNames;
+    Start(pictures, 1280, 720);
+    graph.SpriteSetNames = sets;
+    graph.SpriteCount = 3;
+    graph.SpriteNames[0] = "#S0";
+    graph.SpriteNames[1] = "#S1";
+    graph.SpriteNames[2] = "#SHARE";
+    SetSprites(-1);
+    ComposeFrame();
+    for (int p = 0; p < 2; p++) {
+        const SpritePosition& sp = graph.Sprites[p];
+        for (int k = 0; k < 6; k++)
+            EXPECT_EQ(Pixel(sp.x + 10 * k + 1, sp.y + 21), uint32_t(10 + 20 * (p * 6 + k)) << 16)
+                << "part " << k << " of set " << p;
+    }
+    const SpritePosition& share = graph.Sprites[2];
+    EXPECT_EQ(Pixel(share.x + 51, share.y + 61), uint32_t(10) << 16)
+        << "the shared picture at its own offset";
+    EXPECT_EQ(Pixel(graph.Sprites[0].x + 1, graph.Sprites[0].y + 21), uint32_t(10) << 16)
+        << "and still at the first";
 }
 
 TEST_F(Graph, BackgroundSetsDrawPartsOverTheBase) {

@@ -59,3 +59,47 @@ TEST_F(SpineDirTest, SoundChannelsPlayThroughTheWholeGameBuild) {
     ASSERT_GT(wav.size(), 44u + 44100 * 4);
     EXPECT_GT(Loudness(wav, 200, 700), 1000); // music, rain and voice together
 }
+
+namespace {
+// Level in dB (relative to full scale) of the capture between two times.
+double LevelDb(const Bytes& wav, int fromMs, int toMs) {
+    double mean = Loudness(wav, fromMs, toMs);
+    return mean > 0 ? 20 * std::log10(mean / 32768) : -200;
+}
+} // namespace
+
+TEST_F(SpineDirTest, StreamedMusicFadesSteadilyToSilenceAndVolumeZeroIsSilent) {
+    // At full volume the level must fall from the start of the fade, not stay flat and then cut.
+    for (int music : {255, 0}) {
+        fs::path src = dir / ("src" + std::to_string(music)), game = dir / ("game" + std::to_string(music));
+        fs::copy(FixtureSource("sound_story"), src, fs::copy_options::recursive);
+        fs::copy(FixtureSource("hello") / "images", src / "images", fs::copy_options::recursive);
+        WriteTone(src / "music/01.wav", 22050, 2, 6, 330, 9000);
+        // MUSIC -20 runs 50 frames (800 ms), starting after the 500 ms wait.
+        WriteText(src / "scripts/_start.s", "@MUSIC 1\n@SLEEP 500\n@MUSIC -20\n@SLEEP 1500\nlast line\n");
+        WriteText(src / "config.ini", "config_name = \"akari_fade\"\nwindow_title = \"fade\"\nsize_code = 0\n"
+                                      "font_face = 1\nfont_size_base = 1\ndefault_volumes = 255, " +
+                                          std::to_string(music) + ", 255, 255, 255\n");
+        ASSERT_TRUE(BuildGame(src, game));
+        std::string err;
+        ASSERT_EQ(RunPlay(game, "idle\n", kPlayOptions + " --audio fade.wav", nullptr, &err), 0) << err;
+        Bytes wav = ReadBytes("fade.wav");
+        ASSERT_GT(wav.size(), 44u + 2 * 44100 * 4);
+        if (music == 0) {
+            EXPECT_LT(Loudness(wav, 200, 500), 0.5) << "music at volume 0 is silent";
+            continue;
+        }
+        double plateau = LevelDb(wav, 300, 500), previous = plateau;
+        std::vector<double> levels;
+        for (int t = 600; t <= 1240; t += 160) {
+            double db = LevelDb(wav, t, t + 80);
+            levels.push_back(db);
+            EXPECT_LT(db, previous + 0.5) << "the level never rises during the fade, at " << t << " ms";
+            previous = db;
+        }
+        // Roughly linear in dB: about halfway through the fade it is well below the start.
+        EXPECT_LT(levels[2], plateau - 15) << "at 920 ms";
+        EXPECT_GT(levels[2], plateau - 50) << "at 920 ms";
+        EXPECT_LT(Loudness(wav, 1500, 1900), 0.5) << "silent after the fade";
+    }
+}

@@ -83,7 +83,14 @@ class SoundChannelTest : public ::testing::Test {
 TEST_F(SoundChannelTest, VolumeCurveFollowsMasterAndSilencesInactiveOrPanic) {
     const struct {
         int master, setting, want;
-    } cases[] = {{255, 255, 255}, {255, 128, 20}, {255, 0, 0}, {128, 255, 20}, {255, 8, 0}, {255, 9, 1}};
+    } cases[] = {{255, 255, 255},
+                 {255, 128, 20},
+                 {255, 0, 0},
+                 {128, 255, 20},
+                 {255, 8, 0},
+                 {255, 9, 1},
+                 {1000, 10, 1} /* a master a script set to 1000 counts as 255 */,
+                 {255, 1000, 255}};
     for (auto& c : cases) {
         script.GlobalInts[55 + 35] = c.master;
         EXPECT_EQ(ChannelVolume(c.setting), c.want) << c.master << " " << c.setting;

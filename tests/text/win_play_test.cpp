@@ -1,6 +1,7 @@
 // The message window, choices and click maps end to end: the fixture game tests/games/window
 // built by akaritool build and played by akaritool play with clicks and keys.
 #include "play_fixture.h"
+#include "png_io.h"
 
 using namespace spine;
 
@@ -51,6 +52,29 @@ TEST_F(WindowPlayTest, ClickMapAreasAndAMissingMap) {
     EXPECT_TRUE(Has(s[2], "\"GameMode\":1")) << s[2];
     EXPECT_TRUE(Has(s[2], "\"PageLines\":[\"おわり。\"]")) << s[2];
     EXPECT_TRUE(Has(err, "click map not found: NOWHERE")) << err;
+}
+
+TEST_F(WindowPlayTest, TheSameBackgroundSetAfterAClickMapReplacesTheMapPicture) {
+    fs::copy(FixtureSource("window"), "src", fs::copy_options::recursive);
+    WriteText("src/scripts/_start.s", "!S1=1\n@BG bg,0\nbefore\n@CLICKMAP TOWN\n{\n<a\n!V2=1\n<b\n!V2=2\n}\n"
+                                      "after the map\n@BG bg,0\nafter the background\n");
+    ASSERT_TRUE(BuildGame("src", "game"));
+    std::vector<std::string> s =
+        PlayLines("game", "watch V2\nidle\nshot before.png\nclick\nidle\nclick 150 150\nidle\n"
+                          "shot map.png\nclick\nidle\nstate\nshot after.png\n");
+    ASSERT_GE(s.size(), 1u);
+    EXPECT_TRUE(Has(s[0], "\"V2\":1")) << s[0];
+    auto pixel = [](const char* name) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> bgra;
+        std::string error;
+        EXPECT_TRUE(PngReadFile((fs::path("shots") / name).string(), w, h, bgra, error)) << error;
+        return bgra.size() >= 4 * (10 * static_cast<size_t>(w) + 11)
+                   ? std::vector<uint8_t>(bgra.begin() + 4 * (10 * w + 10), bgra.begin() + 4 * (10 * w + 11))
+                   : std::vector<uint8_t>{};
+    };
+    ASSERT_NE(pixel("map.png"), pixel("before.png")) << "the map picture stays after the pick";
+    EXPECT_EQ(pixel("after.png"), pixel("before.png")) << "the background command shows its picture again";
 }
 
 TEST_F(WindowPlayTest, PanicButtonHideKeyAndTheirExits) {

@@ -199,6 +199,27 @@ TEST_F(WinTest, QuickButtonOfferingRules) {
     EXPECT_EQ(win.QuickButtons[2].State, kButtonNormal);
 }
 
+TEST_F(WinTest, OnlyTheButtonUnderThePointerTakesAClickAndAHoveredButtonStaysDrawn) {
+    StartWindow();
+    script.SystemVars[kSysStoryState] = 1;
+    script.SystemVars[kSysWindowShown] = 1;
+    // The pointer leaves the hide button while an effect runs; the click after it lands elsewhere.
+    ASSERT_EQ(Hover(2), 2);
+    global.EffectBusy = 1;
+    Point(5, 5);
+    RefreshQuickButtons();
+    global.EffectBusy = 0;
+    EXPECT_FALSE(QuickButtonClick());
+    EXPECT_EQ(global.SystemScreen, 0) << "the window was not hidden";
+    // Button 2 has no "B" picture: hovered, it still shows its "A" picture.
+    ASSERT_EQ(Hover(2), 2);
+    ComposeFrame();
+    int w = 0, h = 0, pitch = 0;
+    const uint32_t* back = PlatBackBuffer(&w, &h, &pitch);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back[(ButtonY(2) + 5) * pitch + ButtonX(2) + 5] & 0xFFFFFF, 0x808080u);
+}
+
 TEST_F(WinTest, RelativeButtonsMoveWithTheWindow) {
     StartWindow();
     script.SystemVars[kSysStoryState] = 1;
