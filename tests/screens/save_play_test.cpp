@@ -8,6 +8,7 @@
 #include "screens/save.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -278,6 +279,7 @@ TEST_F(SavePlayTest, KilledAtAnyMomentEverySaveFileStaysWhole) {
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
     int slotsSeen = 0;
+    long firstSaveUs = 0;
     for (int round = 0; round < 50; round++) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -289,7 +291,20 @@ TEST_F(SavePlayTest, KilledAtAnyMomentEverySaveFileStaysWhole) {
                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        usleep(50000 + (next() >> 8) % 950000); // 0.05 .. 1 s into the run
+        if (round == 0) {
+            // The first run shows how long the player takes to its first automatic save on this
+            // machine (its load varies); the other runs are killed from half that time to a
+            // second after it, so that most kills fall among the saves.
+            auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < 3000 && !fs::exists(Slot(81)); i++)
+                usleep(10000);
+            firstSaveUs =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
+                    .count();
+            usleep(static_cast<useconds_t>((next() >> 8) % 500000));
+        } else {
+            usleep(static_cast<useconds_t>(firstSaveUs / 2 + (next() >> 8) % (firstSaveUs / 2 + 1000000)));
+        }
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
