@@ -15,17 +15,20 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
     std::string generator = (fs::path(AKARITOOL_PATH).parent_path() / "akari-demo-gen").string();
     ASSERT_TRUE(BuildGame(fs::path(AKARI_SOURCE_DIR) / "demo", game, "--generator " + generator));
     std::string input = "watch V10\n"
-                        "idle\nstate\n"         // the first page on the hill
-                        "click\nidle\nstate\n"  // あかり
-                        "click\nidle\nstate\n"  // ひかる
-                        "click\nidle\nstate\n"  // あかり again
-                        "click\nidle\nstate\n"  // on to the classroom
+                        "idle\nstate\n"                                    // the first page on the hill
+                        "click\nidle\nstate\n"                             // あかり
+                        "click\nidle\nstate\n"                             // ひかる
+                        "click\nidle\nstate\n"                             // あかり again
+                        "click\nidle\nstate\n"                             // on to the classroom
+                        "menu 設定\nframes 10\nstate\nshot settings.png\n" // the settings screen
+                        "click right\nframes 2\nstate\n"                   // cancelled
                         "click\nidle\nclick\nidle\nclick\nidle\nclick\nidle\nclick\nidle\nframes 40\nstate\n"
                         "load 81\nidle\nframes 40\nstate\n"; // the way home, saved as it was shown
     std::vector<std::string> s;
     std::string out, err;
-    ASSERT_EQ(RunPlay(game, input, "--registry reg.ini --check-compose", &s, &err, &out), 0) << err;
-    ASSERT_EQ(s.size(), 8u) << out;
+    ASSERT_EQ(RunPlay(game, input, "--registry reg.ini --out shots --check-compose", &s, &err, &out), 0)
+        << err;
+    ASSERT_EQ(s.size(), 10u) << out;
     EXPECT_EQ(Field(s[0], "BackgroundName"), "\"BG_HILL\"");
     EXPECT_EQ(Field(s[0], "ClickWait"), "1");
     EXPECT_EQ(Field(s[0], "MusicTrack"), "1");
@@ -38,15 +41,18 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
     EXPECT_EQ(Field(s[4], "script"), "\"CLASS\"");
     EXPECT_EQ(Field(s[4], "BackgroundName"), "\"BG_CLASS\"");
     EXPECT_EQ(Field(s[4], "vars"), "{\"V10\":1}");
+    EXPECT_EQ(Field(s[5], "SystemScreen"), "4") << s[5];
+    EXPECT_TRUE(fs::exists(dir / "shots/settings.png"));
+    EXPECT_EQ(Field(s[6], "SystemScreen"), "0") << s[6];
     // The choice of the way home saved itself as it opened, captioned with the chapter, and
     // loading it shows the same choice over the same scene.
-    EXPECT_EQ(Field(s[5], "GameMode"), "2") << s[5];
+    EXPECT_EQ(Field(s[7], "GameMode"), "2") << s[7];
     out.clear();
     ASSERT_EQ(Tool("save dump " + (game / "save/save81.sav").string(), &out, &err), 0) << err;
     EXPECT_TRUE(Has(out, "\\u000a第二章　放課後\",\"script\":\"CLASS\"")) << out;
     for (const char* f : {"GameMode", "script", "position", "PageLines", "NamePlateText", "BackgroundName",
                           "SpriteNames", "MusicTrack", "vars"})
-        EXPECT_EQ(Field(s[6], f), Field(s[5], f)) << f;
+        EXPECT_EQ(Field(s[8], f), Field(s[7], f)) << f;
 }
 
 } // namespace
