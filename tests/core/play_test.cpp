@@ -75,6 +75,13 @@ TEST_F(PlayTest, BadInputAndBrokenGames) {
         EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
     EXPECT_EQ(s.size(), 2u); // the state command and the final line
 
+    // With neither --input nor --max-frames the run stops at the first wait for the player.
+    std::string out;
+    ASSERT_EQ(Tool("play " + game.string() + " --registry reg.ini", &out, &err), 0) << err;
+    EXPECT_EQ(Field(out, "ClickWait"), "1") << out;
+    EXPECT_EQ(Field(out, "PageLines"), "[\"こんにちは、世界。\"]") << out;
+    EXPECT_LT(std::stol(Field(out, "frame")), 100) << out;
+
     fs::remove(game / "kv_scr.kve");
     s = Play("frames 5\n", 0, &err);
     ASSERT_EQ(s.size(), 1u);
