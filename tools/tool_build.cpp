@@ -195,6 +195,7 @@ bool ReadSourceAuto(const std::string& path, std::string& text) {
         text = raw;
         return true;
     }
+    if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3); // the byte-order mark some editors write
     size_t bad = 0;
     if (!Utf8ToSjis(raw, text, &bad)) {
         int line = 1 + (int)std::count(raw.begin(), raw.begin() + bad, '\n');
@@ -250,9 +251,11 @@ void BuildScripts(Build& b) {
     std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return names[x] < names[y]; });
     std::vector<ArchiveWriteEntry> entries;
     int32_t readBase = 0;
+    bool allCompiled = true;
     for (size_t i : order) {
         if (CompileScript(names[i])) {
             if (compileErrors == 0) CompileErrorLine(kScriptErrorCompile, names[i], -1, "cannot be compiled");
+            allCompiled = false;
             continue;
         }
         std::vector<uint8_t> image = CompiledImage();
@@ -269,7 +272,10 @@ void BuildScripts(Build& b) {
         b.failures += compileErrors;
         std::error_code ec;
         fs::remove(b.cache / "scripts.list", ec); // try again next time
-        return;
+        // Errors the compiler recovers from (a duplicate label, an unknown command) still give
+        // every script its image, as compile writes them: the game is packed and plays. A script
+        // that gave no image at all would be missing from the archive, which is then not written.
+        if (!allCompiled) return;
     }
     std::vector<uint8_t> bytes;
     if (!ArchiveWrite(kArchiveKindScript, entries, bytes) ||
@@ -277,6 +283,7 @@ void BuildScripts(Build& b) {
         b.failures += ToolError("cannot write " + target.string());
         return;
     }
+    if (compileErrors) return;
     RememberList(b, "scripts", inputs);
     b.remade++;
 }
