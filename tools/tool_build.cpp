@@ -210,7 +210,10 @@ int compileErrors;
 void CompileErrorLine(int, const std::string& script, int line, const std::string& message) {
     auto it = scriptPaths.find(script);
     std::string file = it == scriptPaths.end() ? SjisToUtf8(script) : it->second;
-    std::fprintf(stderr, "%s:%d: error: %s\n", file.c_str(), line + 1, SjisToUtf8(message).c_str());
+    if (line >= 0)
+        std::fprintf(stderr, "%s:%d: error: %s\n", file.c_str(), line + 1, SjisToUtf8(message).c_str());
+    else // an error of the whole script (it cannot be read, or gave no image)
+        std::fprintf(stderr, "%s: error: %s\n", file.c_str(), SjisToUtf8(message).c_str());
     compileErrors++;
 }
 

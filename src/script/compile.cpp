@@ -472,7 +472,14 @@ bool CompileScriptText(const std::string& name, const std::string& text) {
     compiler.RuleKind = 0;
     for (size_t i = 0; i < compiler.Lines.size() && !compiler.CodeOverflow; i++)
         CompileLine(static_cast<int>(i)); // past the code limit the script fails: stop there
-    compiler.CurrentLine = static_cast<int>(compiler.Lines.size()) - 1;
+    if (compiler.CodeOverflow) {
+        // Reported at the line that did not fit; the rest of the file was never read, so its
+        // blocks are not "left open".
+        CompileError("code longer than 10000 bytes");
+        return true;
+    }
+    // The end of the file is its last line (the added "@end" line is no line of the file).
+    compiler.CurrentLine = compiler.SourceLineCount - 1;
     if (compiler.BlockLevel != 0) CompileError("blocks left open at the end of the file");
     EmitByte(0); // end marker, not a record
     if (compiler.CodeOverflow) {

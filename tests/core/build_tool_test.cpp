@@ -83,6 +83,13 @@ TEST_F(BuildTool, GeneratorSourcesAndErrors) {
     EXPECT_NE(err.find("bad.s:2: error: "), std::string::npos) << err;
     fs::remove(src / "scripts/bad.s");
 
+    // An error of a whole script names no line (not line 0).
+    fs::rename(src / "scripts/_DEF.s", dir / "_DEF.s");
+    Build(1, &err);
+    EXPECT_NE(err.find("_start.s: error: the definitions file _DEF is missing"), std::string::npos) << err;
+    EXPECT_EQ(err.find(":0:"), std::string::npos) << err;
+    fs::rename(dir / "_DEF.s", src / "scripts/_DEF.s");
+
     // Recoverable errors are reported and the archive is still written, as compile writes images.
     fs::remove(out / "kv_scr.kve");
     WriteText(src / "scripts/bad.s", ":A\n:A\n");
