@@ -565,6 +565,14 @@ bool BuildScript(const std::string& name, int mode) {
     if (mode == 1 && std::filesystem::exists(target, ec)) {
         auto built = std::filesystem::last_write_time(target, ec);
         auto written = std::filesystem::last_write_time(source, ec);
+        // The global definitions are part of every script: a newer "_DEF" makes each one stale.
+        int def = FindSource("_DEF");
+        if (!ec && def >= 0) {
+            std::error_code defError;
+            auto defined =
+                std::filesystem::last_write_time(compiler.SourcePaths[static_cast<size_t>(def)], defError);
+            if (!defError && defined > written) written = defined;
+        }
         if (!ec && built > written) return false; // up to date
     }
     if (CompileScript(name)) {
