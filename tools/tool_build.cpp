@@ -16,6 +16,7 @@
 // is remade only when one of its inputs is newer than it or its input list changed; encoded
 // pictures are cached one by one in OUT_DIR/.build.
 #include "audio_io.h"
+#include "game_source.h"
 #include "png_io.h"
 #include "tool.h"
 #include "tool_fontset.h"
@@ -36,11 +37,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -62,39 +58,13 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// Files of one source folder (SRC_DIR's and the generated one's), by file name; the source
-// tree's own file wins over a generated one of the same name. A missing folder holds nothing; a
-// folder that is there but cannot be read, and an entry whose kind cannot be told (a link that
-// points at itself or into a loop, a dangling link), are failures naming it: a game must not ship
-// without the voices of a folder the build could not read. The rest is still listed.
+// Files of one source folder (SRC_DIR's and the generated one's), by file name; a folder or an
+// entry that cannot be read is a failure naming it.
 std::map<std::string, fs::path> Sources(Build& b, const char* folder, const std::vector<std::string>& exts) {
-    std::map<std::string, fs::path> files;
-    for (const fs::path& root : {b.gen, b.src}) {
-        std::error_code ec;
-        fs::path dir = root / folder;
-        fs::file_status st = fs::status(dir, ec);
-        if (st.type() == fs::file_type::not_found) continue;
-        if (ec || !fs::is_directory(st)) {
-            b.failures +=
-                ToolError(dir.string() + ": cannot read the folder" + (ec ? ": " + ec.message() : ""));
-            continue;
-        }
-        fs::directory_iterator it(dir, ec), end;
-        for (; !ec && it != end; it.increment(ec)) {
-            const fs::path& path = it->path();
-            std::error_code kind;
-            bool regular = it->is_regular_file(kind);
-            if (kind) {
-                b.failures += ToolError(path.string() + ": cannot read: " + kind.message());
-                continue;
-            }
-            if (!regular) continue;
-            std::string ext = Lower(path.extension().string());
-            if (!exts.empty() && std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
-            files[path.filename().string()] = path;
-        }
-        if (ec) b.failures += ToolError(dir.string() + ": cannot read the folder: " + ec.message());
-    }
+    std::vector<std::string> problems;
+    std::map<std::string, fs::path> files = GameSourceFiles(b.src, b.gen, folder, exts, &problems);
+    for (const std::string& p : problems)
+        b.failures += ToolError(p);
     return files;
 }
 
@@ -139,19 +109,10 @@ bool MakeFolder(Build& b, const fs::path& dir) {
 }
 
 bool RunGenerator(Build& b, const std::string& program) {
-    std::string genDir = b.gen.string();
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(genDir.c_str()), nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        b.failures += ToolError("cannot start the generator " + program);
-        return false;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        b.failures += ToolError("the generator " + program + " failed");
-        return false;
-    }
-    return true;
+    std::string error;
+    if (RunGameGenerator(program, b.gen, error)) return true;
+    b.failures += ToolError(error);
+    return false;
 }
 
 void BuildConfig(Build& b) {
@@ -186,23 +147,9 @@ void BuildConfig(Build& b) {
 }
 
 // Source files read by the compiler: UTF-8 (converted) or, when not valid UTF-8, Shift-JIS.
-std::map<std::string, std::string>* sourceErrors;
+std::string* sourceErrors;
 bool ReadSourceAuto(const std::string& path, std::string& text) {
-    std::vector<unsigned char> bytes;
-    if (!ToolReadFile(path, bytes)) return false;
-    std::string raw(bytes.begin(), bytes.end());
-    if (!IsValidUtf8(raw)) {
-        text = raw;
-        return true;
-    }
-    if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3); // the byte-order mark some editors write
-    size_t bad = 0;
-    if (!Utf8ToSjis(raw, text, &bad)) {
-        int line = 1 + (int)std::count(raw.begin(), raw.begin() + bad, '\n');
-        (*sourceErrors)[path] +=
-            path + ":" + std::to_string(line) + ": error: a character with no Shift-JIS form\n";
-    }
-    return true;
+    return ReadScriptSource(path, text, sourceErrors);
 }
 
 std::map<std::string, std::string> scriptPaths; // upper-cased script name → source path
@@ -237,7 +184,7 @@ void BuildScripts(Build& b) {
         b.upToDate++;
         return;
     }
-    std::map<std::string, std::string> badText;
+    std::string badText;
     sourceErrors = &badText;
     compileSourceReader = ReadSourceAuto;
     scriptPaths.clear();
@@ -267,9 +214,9 @@ void BuildScripts(Build& b) {
     }
     SetScriptErrorObserver(nullptr);
     compileSourceReader = nullptr;
-    for (auto& [path, lines] : badText) {
-        std::fputs(lines.c_str(), stderr);
-        compileErrors++;
+    if (!badText.empty()) {
+        std::fputs(badText.c_str(), stderr);
+        compileErrors += (int)std::count(badText.begin(), badText.end(), '\n');
     }
     if (compileErrors) {
         b.failures += compileErrors;
@@ -576,8 +523,7 @@ int Main(const std::vector<std::string>& args) {
     fs::create_directories(b.gen, ec);
     fs::create_directories(b.cache, ec);
     if (ec) return ToolError("cannot create " + b.out.string() + ": " + ec.message());
-    if (generator.empty() && access((b.src / "generate").c_str(), X_OK) == 0)
-        generator = (b.src / "generate").string();
+    generator = GameGenerator(b.src, generator);
     if (!generator.empty() && !RunGenerator(b, generator)) return 1;
     BuildConfig(b);
     BuildScripts(b);

@@ -25,7 +25,7 @@
 @CALL lighthouse
 <川沿いの道を歩いて帰る
 @CALL riverside
-<(F1=1)もう一度、灯台のレンズを見に行く
+<(F1=1)もう一度、灯台のレンズを見る
 !V11=V11+1
 @CALL lighthouse:AGAIN
 }

@@ -211,12 +211,12 @@ bool BackgroundCoversScreen(int dx, int dy) {
     return bw >= w && bh >= h;
 }
 
-// The screens over the scene: the open system screen, the yes/no panel, the system panel.
+// The screens over the scene: the open system screen, the yes/no panel, the system menu.
 void DrawScreens() {
     const int screen = global.SystemScreen;
     if (screen >= 0 && screen < 8 && screen != 7) Call(composeHooks.Screen[screen]);
-    if (global.DialogKind != 0) Call(composeHooks.Dialog);
-    if (composeHooks.SystemPanelOpen && composeHooks.SystemPanelOpen()) Call(composeHooks.SystemPanel);
+    if (global.DialogKind != 0) Call(composeHooks.Panel);
+    if (composeHooks.SystemMenuOpen && composeHooks.SystemMenuOpen()) Call(composeHooks.SystemMenu);
 }
 
 } // namespace

@@ -52,9 +52,9 @@ struct ComposeHooks {
     void (*MessageWindow)(); // the window, text, name plate, quick buttons, marker
     void (*Choices)();       // GameMode 2
     void (*Screen[8])();     // by SystemScreen: 2 backlog, 4 settings, 5 save/load, 6 title
-    void (*Dialog)();        // the yes/no panel, while DialogKind != 0
-    void (*SystemPanel)();   // the right-click panel, when it reports itself open
-    bool (*SystemPanelOpen)();
+    void (*Panel)();         // the yes/no panel, while DialogKind != 0
+    void (*SystemMenu)();    // the context menu or the top bar, while one is open
+    bool (*SystemMenuOpen)();
     void (*SnapshotClickMap)(int image); // ComposeSnapshot, GameMode 3: blend the map base
     void (*SnapshotTitle)(int image);    // ComposeSnapshot, GameMode 4
     void (*SnapshotWindow)(int image);   // ComposeSnapshot: window frame, text, name plate

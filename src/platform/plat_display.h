@@ -138,6 +138,10 @@ struct PlatDisplayMode {
 // The index-th entry of the display's full-screen modes (each size and depth once, largest
 // first). Called by the display-mode switch from index 0 until it returns false.
 bool PlatDisplayModeEnum(int index, PlatDisplayMode* mode);
+// The display's logical pixels per inch, the scale its desktop asks text to be drawn at: 96 at
+// the standard scale, times the window's pixel ratio on a high-density display. Headless: as
+// set (PlatHeadlessDpiSet), 96 by default.
+int PlatDisplayDpi();
 
 // ---- Window menu ----
 // Items are named by their Shift-JIS label; names are unique across the whole menu.
@@ -334,6 +338,11 @@ void PlatHeadlessFrameMsSet(int ms);
 void PlatHeadlessLocalTimeSet(const PlatDateTime& time);
 // Sets the desktop size reported headless (default 1920 × 1080).
 void PlatHeadlessDesktopSet(int width, int height);
+// Replaces the headless display-mode list (at most kMaxDisplayModes entries are kept); an empty
+// list offers no full-screen mode at all. PlatShutdown keeps it.
+void PlatHeadlessDisplayModesSet(const std::vector<PlatDisplayMode>& modes);
+// Sets the answer of PlatDisplayDpi (values below 1 give the default 96).
+void PlatHeadlessDpiSet(int dpi);
 // Sets the answer of PlatVideoMemory (default −1, unknown).
 void PlatHeadlessVideoMemorySet(int64_t bytes);
 // Moves the pointer to window pixel (x, y) (the menu bar at the top, then the stretched back

@@ -137,6 +137,12 @@ struct PlatDisplayState {
     PlatDateTime HeadlessTime;
     int HeadlessDesktopW = 1920, HeadlessDesktopH = 1080;
     int64_t VideoMemory = -1;
+    int HeadlessDpi = 96;
+    std::vector<PlatDisplayMode> HeadlessModes = {
+        {1920, 1080, 32}, {1920, 1080, 16}, {1280, 1024, 32}, {1280, 1024, 16},
+        {1280, 720, 32},  {1280, 720, 16},  {1024, 768, 32},  {1024, 768, 16},
+        {800, 600, 32},   {800, 600, 16},   {640, 480, 32},   {640, 480, 16},
+    };
     std::vector<std::string> HeadlessCandidates; // UTF-8
     std::string Composition;                     // UTF-8, the input method's current text
     int CompositionCursor;                       // characters into Composition

@@ -626,16 +626,11 @@ PlatDateTime PlatLocalTime() {
 
 // ---- display modes ----
 
-static const PlatDisplayMode kHeadlessModes[] = {
-    {1920, 1080, 32}, {1920, 1080, 16}, {1280, 1024, 32}, {1280, 1024, 16}, {1280, 720, 32}, {1280, 720, 16},
-    {1024, 768, 32},  {1024, 768, 16},  {800, 600, 32},   {800, 600, 16},   {640, 480, 32},  {640, 480, 16},
-};
-
 bool PlatDisplayModeEnum(int index, PlatDisplayMode* mode) {
     if (index < 0 || !mode) return false;
     if (platDisplay.Headless) {
-        if (index >= (int)(sizeof kHeadlessModes / sizeof kHeadlessModes[0])) return false;
-        *mode = kHeadlessModes[index];
+        if (index >= (int)platDisplay.HeadlessModes.size()) return false;
+        *mode = platDisplay.HeadlessModes[index];
         return true;
     }
     if (!VideoUp()) return false;
@@ -659,6 +654,18 @@ bool PlatDisplayModeEnum(int index, PlatDisplayMode* mode) {
         }
     }
     return false;
+}
+
+int PlatDisplayDpi() {
+    PlatDisplayState& d = platDisplay;
+    if (d.Headless) return d.HeadlessDpi;
+    // SDL reports the physical density of X11 screens (often a guess), not the desktop's text
+    // scale; the one scale it knows for sure is the pixel ratio of a high-density window.
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    if (!d.Window || !d.Renderer) return 96;
+    SDL_GetWindowSize(d.Window, &ww, &wh);
+    if (SDL_GetRendererOutputSize(d.Renderer, &pw, &ph) != 0 || ww <= 0 || pw <= 0) return 96;
+    return 96 * pw / ww;
 }
 
 static bool ModeOffered(int w, int h, int bits) {

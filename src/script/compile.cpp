@@ -345,6 +345,7 @@ void CompileDataLine(const std::string& raw) {
     std::string s = RemoveTabs(SjisUpper(raw));
     CutComment(s);
     NewString(s);
+    compiler.DataLines.push_back(compiler.CurrentLine);
 }
 
 void CompileLine(int i) {
@@ -442,6 +443,7 @@ bool CompileScriptText(const std::string& name, const std::string& text) {
     compiler.StringTable.clear();
     compiler.StringLookup.clear();
     compiler.LabelTable.clear();
+    compiler.DataLines.clear();
     compiler.Lines = SplitLines(text);
     bool failed = false;
     for (size_t i = 0; i < compiler.Lines.size(); i++) {

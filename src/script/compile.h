@@ -43,11 +43,12 @@ struct CompilerState {
     int BlockStarts[kBlockTableSize]; // per level: offset of the "{" record's block-end slot
     int LoopStarts[kBlockTableSize];  // per level: offset of the LOOP record
     std::vector<PendingPatch> PendingPatches;
-    int TextWaitState; // 0 none, 1 the previous line ends its page, 2 page end just emitted
-    int PageEndRecord; // offset of the page-end record emitted last (SELECT cancels it)
-    int RecordStart;   // offset of the current record's operation byte
-    int LengthSlot;    // offset of the current record's length byte
-    int RuleKind;      // 0 story script; 1 SPR, 2 BG, 3 MAP_OLD, 4 ETC, 5 VIEWER rule file
+    int TextWaitState;          // 0 none, 1 the previous line ends its page, 2 page end just emitted
+    int PageEndRecord;          // offset of the page-end record emitted last (SELECT cancels it)
+    int RecordStart;            // offset of the current record's operation byte
+    int LengthSlot;             // offset of the current record's length byte
+    int RuleKind;               // 0 story script; 1 SPR, 2 BG, 3 MAP_OLD, 4 ETC, 5 VIEWER rule file
+    std::vector<int> DataLines; // rule files: the source line index of each string (diagnostics)
 
     std::vector<std::string> Lines; // the source lines of the script being compiled
     std::string CurrentScript;      // name of the script being compiled (error reports)

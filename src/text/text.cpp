@@ -108,9 +108,11 @@ void BlurPass(const uint8_t* src, uint8_t* dst, int c, int k) {
 }
 
 // Lays out one character as the reveal does: the line-start look-ahead, the wrap and the
-// indent, then draws it and advances the column. pos is the 0-based byte offset of the next
-// character; lineEnd tells whether it was the line's last. Returns the character's code.
-int LayOutChar(const std::string& line, size_t& pos, int& column, int& row, uint32_t colour, bool& lineEnd) {
+// indent, then draws it (unless draw is false: the page measure) and advances the column. pos is
+// the 0-based byte offset of the next character; lineEnd tells whether it was the line's last.
+// Returns the character's code.
+int LayOutChar(const std::string& line, size_t& pos, int& column, int& row, uint32_t colour, bool& lineEnd,
+               bool draw = true) {
     size_t len = line.size();
     int c = ReadChar(line, pos);
     bool last = pos >= len;
@@ -129,7 +131,7 @@ int LayOutChar(const std::string& line, size_t& pos, int& column, int& row, uint
         row++;
     }
     if (settings.TextIndent && column == 0 && !IsOpeningBracket(c)) column = 2;
-    DrawGlyph(c, colour, column * text.TextPitchX / 2, row * text.TextPitchY, text.TextLayer);
+    if (draw) DrawGlyph(c, colour, column * text.TextPitchX / 2, row * text.TextPitchY, text.TextLayer);
     column += Columns(c);
     lineEnd = last;
     return c;
@@ -270,20 +272,35 @@ void DrawGlyph(int code, uint32_t colour, int x, int y, const TextSurface& image
     }
 }
 
-void DrawTextLine(const std::string& line, int x, int y, uint32_t colour, const TextSurface& image,
-                  int pitch) {
+size_t TextLineDrawnBytes(const std::string& line, int x, int pitch, int width) {
     int n = 0;
     size_t pos = 0;
     while (pos < line.size()) {
         int code = ReadChar(line, pos);
+        n += Columns(code);
+        if (x + pitch * (n + 1) / 2 >= width) break;
+    }
+    return pos;
+}
+
+void DrawTextLine(const std::string& line, int x, int y, uint32_t colour, const TextSurface& image,
+                  int pitch) {
+    size_t end = TextLineDrawnBytes(line, x, pitch, image.Width);
+    int n = 0;
+    size_t pos = 0;
+    while (pos < end) {
+        int code = ReadChar(line, pos);
         DrawGlyph(code, colour, x + pitch * n / 2, y, image);
         n += Columns(code);
-        if (x + pitch * (n + 1) / 2 >= image.Width) break;
     }
 }
 
+int CentredTextWidth(const std::string& line, int pitch) {
+    return pitch * (int)line.size() / 2;
+}
+
 void DrawTextCentred(const std::string& line, int y, int pitch, const TextSurface& image, uint32_t colour) {
-    int width = pitch * (int)line.size() / 2;
+    int width = CentredTextWidth(line, pitch);
     if (image.Width < width) return;
     int x0 = (image.Width - width) / 2;
     int n = 0;
@@ -429,4 +446,18 @@ void RedrawPage(const std::vector<std::string>& lines, uint32_t colour) {
     // Text the script adds to the redrawn page continues after it instead of overwriting it.
     text.TextColumn = column;
     text.TextRow = row;
+}
+
+int PageRowCount(const std::vector<std::string>& lines) {
+    int column = 0, row = 0;
+    bool any = false;
+    for (const std::string& line : lines) {
+        size_t pos = 0;
+        bool lineEnd = false;
+        while (pos < line.size()) {
+            LayOutChar(line, pos, column, row, 0, lineEnd, false);
+            any = true;
+        }
+    }
+    return any ? row + 1 : 0;
 }

@@ -139,10 +139,16 @@ void DrawGlyph(int code, uint32_t colour, int x, int y, const TextSurface& image
 // would reach the surface's right edge. Name plate, backlog, dialogs, gallery.
 void DrawTextLine(const std::string& line, int x, int y, uint32_t colour, const TextSurface& image,
                   int pitch);
+// The bytes of the line DrawTextLine draws into a surface `width` pixels wide (the whole line's
+// size when it fits). DrawTextLine and lint's name-plate check.
+size_t TextLineDrawnBytes(const std::string& line, int x, int pitch, int width);
 
 // One line centred horizontally in the surface; draws nothing when it is wider than the
 // surface. Choices.
 void DrawTextCentred(const std::string& line, int y, int pitch, const TextSurface& image, uint32_t colour);
+// The width DrawTextCentred gives the line (a surface narrower than it shows nothing). The
+// choices and lint's caption check.
+int CentredTextWidth(const std::string& line, int pitch);
 
 // "＄０".."＄３" and "$0".."$3" replaced by the heroes' names (names[0..3]; missing entries
 // count as empty). The text command applies it before a line becomes PendingText.
@@ -170,6 +176,10 @@ void NextPage();
 // colour with the page layout. The layout position then continues after the redrawn text, so
 // a line the script adds later does not overwrite it; RevealState is left alone.
 void RedrawPage(const std::vector<std::string>& lines, uint32_t colour);
+
+// The rows a page of these lines fills, laid out as the reveal lays them out (TextColumns, the
+// line-start rules, the hanging indent of the settings); draws nothing. Lint's page check.
+int PageRowCount(const std::vector<std::string>& lines);
 
 // When auto mode is on: AutoCountdown = (n ÷ 15 + 5) × (AutoMode + 1) frames. TextStep at a
 // line's end (n = its length + 1) and the auto toggle.

@@ -226,7 +226,7 @@ void InitMessageWindow() {
     NextPage();
 }
 
-void ApplyWindowLayout() {
+void SelectWindowLayout() {
     if (settings.AutoMetrics) {
         for (LayoutSet& s : settings.LayoutSets) {
             if (s.PitchX > 0) s.Columns = s.TextWidth / s.PitchX - 1;
@@ -239,6 +239,11 @@ void ApplyWindowLayout() {
     text.TextPitchY = L.PitchY;
     text.TextColumns = L.Columns;
     text.TextRows = L.Rows;
+}
+
+void ApplyWindowLayout() {
+    SelectWindowLayout();
+    const LayoutSet& L = win.WindowLayout;
 
     CpuImageRelease(text.TextLayerHandle);
     text.TextLayerHandle = CpuImageCreate(L.TextWidth, L.TextHeight);

@@ -92,6 +92,9 @@ void InitMessageWindow();
 // text layer of the text-area size; replaces a missing or wrongly sized frame or plate by a
 // nine-slice box; makes a new name-text image.
 void ApplyWindowLayout();
+// Its first steps alone, with no pictures: the AutoMetrics columns and rows, the chosen set in
+// WindowLayout and the text metrics (pitch, columns, rows). ApplyWindowLayout and lint.
+void SelectWindowLayout();
 
 // A new w × h CPU-side image built from the 3 × 3 tiles of WindowParts (centre, edges, then
 // corners). An empty (all 0) image when WindowParts is missing; -1 when the size is refused.

@@ -232,7 +232,7 @@ int calls[8];
 TEST_F(Compose, RestoreCallsTheLayersOfTheOpenScreens) {
     Start({});
     restoreHooks.MessageWindow = [] { calls[0]++; };
-    restoreHooks.Dialog = [] { calls[1]++; };
+    restoreHooks.Panel = [] { calls[1]++; };
     restoreHooks.Screen[4] = [] { calls[2]++; };
     restoreHooks.Choices = [] { calls[3]++; };
     restoreHooks.ClickMap = [] { calls[4]++; };
