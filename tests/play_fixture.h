@@ -8,8 +8,9 @@
 
 namespace spine {
 
-// The options most runs give the player: screenshots into shots/, settings in reg.ini.
-inline const std::string kPlayOptions = "--out shots --registry reg.ini";
+// The options most runs give the player: screenshots into shots/, settings in reg.ini, and every
+// frame's partial redraw checked against a whole one.
+inline const std::string kPlayOptions = "--out shots --registry reg.ini --check-compose";
 
 // The source folder of a fixture game under tests/games.
 inline fs::path FixtureSource(const std::string& name) {
