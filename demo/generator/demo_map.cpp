@@ -152,7 +152,7 @@ bool SaveSearchMapPictures(bool (*save)(const Canvas& c, const std::string& name
 
 bool SaveSearchMapSounds(const std::filesystem::path& dir,
                          bool (*save)(const std::filesystem::path& path, const PcmAudio& audio)) {
-    bool ok = save(dir / "se/SSE11.wav", Pings(2.0, 2, 660, 0.35));  // far: two slow pings
+    bool ok = save(dir / "se/SSE11.wav", Pings(2.0, 2, 660, 0.35)); // far: two slow pings
     ok &= save(dir / "se/SSE12.wav", Pings(2.0, 4, 880, 0.4));      // nearer
     ok &= save(dir / "se/SSE13.wav", Pings(2.0, 10, 1175, 0.45));   // close: urgent
     ok &= save(dir / "se/SSE14.wav", Hum(3.0));                     // under the popup

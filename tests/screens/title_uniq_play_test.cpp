@@ -47,8 +47,9 @@ class MapPlay : public SpineDirTest {
         WritePicture(src / "images/warning_w.png", 100, 100, solid(0xFFFFFFFF));
         for (const char* s : {"SSE11", "SSE12", "SSE13", "SSE14"})
             ASSERT_TRUE(WriteTone(src / "se" / (std::string(s) + ".wav"), 22050, 1, 1, 300, 6000));
-        ASSERT_TRUE(BuildGame(src, "game"));
+        if (!WithoutButtonAndCursor()) ASSERT_TRUE(BuildGame(src, "game"));
     }
+    virtual bool WithoutButtonAndCursor() const { return false; }
     std::vector<std::string> Play(const std::string& input, std::string* err = nullptr) {
         return PlayLines("game", "watch V800 V801\n" + input, kPlayOptions, 0, err);
     }
@@ -137,6 +138,27 @@ TEST_F(MapPlay, TheReturnButtonGivesUpAndLeavesTheMapShown) {
     };
     EXPECT_TRUE(near(thumb.At(10, 10), kGreen)) << std::hex << thumb.At(10, 10);
     EXPECT_TRUE(near(thumb.At(40, 30), kWhite)) << std::hex << thumb.At(40, 30);
+}
+
+// A game without the return button's and the cursor's pictures: the engine draws the button over
+// its hit area and keeps the system pointer, so the player can still give up.
+class MapPlayWithoutPictures : public MapPlay {
+  protected:
+    bool WithoutButtonAndCursor() const override { return true; }
+};
+
+TEST_F(MapPlayWithoutPictures, TheDrawnReturnButtonStillLeaves) {
+    for (const char* name : {"n_return1", "n_return2", "CUR1"})
+        fs::remove(dir / "src/images" / (std::string(name) + ".png"));
+    ASSERT_TRUE(BuildGame(dir / "src", "game"));
+    std::vector<std::string> s = Play(std::string(kToTheMap) + "click 900 100\nframes 2\nshot drawn.png\n"
+                                                               "click 1160 606\nframes 2\nstate\n");
+    ASSERT_GE(s.size(), 1u);
+    EXPECT_EQ(Field(s[0], "GameMode"), "1") << s[0];
+    EXPECT_EQ(Field(s[0], "V801"), "2") << s[0];
+    Shot drawn = ReadShot(dir / "shots/drawn.png");
+    EXPECT_NE(drawn.At(1100, 560), kGreen); // the drawn button over the hit circle's square
+    EXPECT_EQ(drawn.At(1060, 560), kGreen);
 }
 
 } // namespace
