@@ -290,6 +290,8 @@ void ApplyDefaults(const std::map<std::string, FieldAt>& byKey, const std::map<s
     if (code == 3 || (code > 3 && i16(kCfgGameWidth) == kLayoutWidth && i16(kCfgGameHeight) == kLayoutHeight))
         for (const auto& d : kLayoutDefaults)
             apply(d);
+}
+
 // Values every field can hold but the engine refuses at start-up (a settings file it does not
 // take, or text it cannot draw): reported at the line that set them, or at the first line.
 void CheckEngineLimits(const uint8_t* file, const std::string& name, const std::map<std::string, int>& seen,

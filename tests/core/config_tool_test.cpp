@@ -128,7 +128,7 @@ TEST_F(ConfigTool, ErrorsCarryTheirLineNumbers) {
         {"font_size_base = 49\n", 0, nullptr},
         {"size_code = 0\nfont_size_base = 50\n", 1, "big.ini:2: "},
         {"prefer_fourth_face = 1\nfont_size_base = 49\n", 1, "big.ini:2: "},
-        {"size_code = 4\n", 1, "big.ini:1: "},
+        {"size_code = 4\n", 0, nullptr}, // the left-out sizes take their defaults, 1280 x 720
         {"size_code = 4\ngame_width = 0\ngame_height = 0\n", 1, "big.ini:2: "},
         {"size_code = 4\ngame_width = 320\ngame_height = 200\n", 0, nullptr},
     };
