@@ -26,6 +26,7 @@
 #include "screens/system.h"
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
+#include "screens/title_uniq.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "text/text.h"
@@ -132,6 +133,7 @@ void InitEngine() {
     PanelInit();
     SystemMenuInit();
     ConfigInit();
+    TitleUniqInit();
     engineStarted = true;
 }
 
