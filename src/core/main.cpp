@@ -165,9 +165,9 @@ double WindowScaleForDesktop(int desktopWidth, int gameWidth) {
     return double(desktopWidth) / double(gameWidth + kWindowMargin);
 }
 
-bool EngineStartup() {
+bool EngineStartup(bool folderNamed) {
     PlatDesktopSize(&global.DesktopWidth, &global.DesktopHeight);
-    if (LoadSettings()) return false;
+    if (LoadSettings(folderNamed)) return false;
     SystemInit();
 
     PlatArchiveExtSet("KVE");
@@ -231,18 +231,20 @@ int EngineMain(int argc, char** argv) {
     }
     try {
         std::string where = "the current folder";
+        // The folder as the file system names it: a name with no Shift-JIS form is still a
+        // folder the player can play in.
         if (argc > 1) {
-            std::string folder;
-            bool converted = Utf8ToSjis(argv[1], folder);
-            if (!converted || !PlatCurrentDirSet(folder)) {
-                PlatErrorBox("akari", "cannot enter the game folder " + arg);
+            if (!PlatCurrentDirSetNative(argv[1])) {
+                std::string shown; // the message is Shift-JIS; what has no form shows as "?"
+                Utf8ToSjis(argv[1], shown);
+                PlatErrorBox("akari", "cannot enter the game folder " + shown);
                 return 1;
             }
             where = arg;
         }
         // Without a settings file no game starts and no window opens; say why, so that a
         // folder given by mistake is not taken for a game that quit at once.
-        if (!EngineStartup()) {
+        if (!EngineStartup(argc > 1)) {
             if (!PlatFileExists("_CONFIG.KVE") && PlatFileExists("config.ini") && PlatDirExists("scripts"))
                 std::fprintf(
                     stderr,
