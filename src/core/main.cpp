@@ -19,7 +19,6 @@
 #include "platform/plat_services.h"
 #include "platform/plat_sjis.h"
 #include "resources/file.h"
-#include "resources/sub.h"
 #include "screens/log.h"
 #include "screens/config.h"
 #include "screens/save.h"
@@ -78,12 +77,6 @@ bool engineStarted; // start-up ran to its end: the shutdown writes the system d
 // After a lost graphics device: every drawable image comes back from its CPU-side copy.
 void RestoreHook() {
     RestoreGpuImages(1);
-}
-
-// True when the script archive holds the compiled script (an optional one may be missing).
-bool ScriptPresent(const char* name) {
-    int volume = 0, index = 0;
-    return FindEntry(file.ScriptArchive, SjisUpper(name), volume, index);
 }
 
 // Ends start-up: the message (when there is one) on the blocking screen, then no loop pass.
