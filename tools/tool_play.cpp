@@ -38,7 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char kUsage[] = "play GAME_DIR [--input FILE] [--max-frames N] [--out DIR] [--audio OUT.wav] "
-                      "[--registry FILE] [--display-modes WxHxBITS,...]";
+                      "[--registry FILE] [--display-modes WxHxBITS,...] [--check-compose]";
 
 constexpr int kDefaultMaxFrames = 100000;
 constexpr int kDefaultIdleFrames = 3000;
@@ -57,6 +57,7 @@ struct Player {
     fs::path outDir = ".";
     std::vector<Watched> watches;
     int failures = 0;
+    bool checkCompose = false; // --check-compose: every frame's partial redraw against a whole one
 };
 Player player;
 
@@ -97,6 +98,11 @@ bool Frame(int passMs = 0) {
     if (player.frame >= player.maxFrames) return false;
     player.frame++;
     if (!EngineFramePass(passMs)) player.quit = true;
+    if (player.checkCompose && !PlatComposeCheck()) {
+        ToolError("frame " + std::to_string(player.frame) +
+                  ": the partly redrawn picture differs from drawing the whole frame");
+        player.failures++;
+    }
     return !player.quit;
 }
 
@@ -284,7 +290,9 @@ int Main(const std::vector<std::string>& args) {
             "input commands (one a line, # starts a comment):\n"
             "  frames N | idle [MAX] | move X Y | click [left|right|middle] [X Y] | down B | up B\n"
             "  key CODE | keydown CODE | keyup CODE | wheel N | menu LABEL | text STRING | cancel-text\n"
-            "  focus 0|1 | lag MS | shot NAME.png | watch VAR... | state | save N | load N | quit\n",
+            "  focus 0|1 | lag MS | shot NAME.png | watch VAR... | state | save N | load N | quit\n"
+            "--check-compose: after every frame, compare the picture (redrawn only where it changed)\n"
+            "  with the whole frame drawn afresh; a difference is an error (a self-test of the compositor)\n",
             kUsage);
         return 0;
     }
@@ -303,6 +311,8 @@ int Main(const std::vector<std::string>& args) {
             audio = args[++i];
         else if (a == "--registry" && hasValue)
             registry = args[++i];
+        else if (a == "--check-compose")
+            player.checkCompose = true;
         else if (a == "--display-modes" && hasValue) {
             std::vector<PlatDisplayMode> modes;
             if (!ParseDisplayModes(args[++i], modes))

@@ -59,10 +59,26 @@ void PlatShutdown();
 // Handles the pending window events (input, menu choices, resizing, focus, device loss, the
 // restore hook). Called once per frame by the main loop. 0, or −1 when the window is closing.
 int PlatPumpMessages();
-// Shows the back buffer in the window, waiting for the vertical blank when VSync is on; the
-// menu bar is drawn over its strip. A frame identical to the one on screen is not uploaded
-// again (only the frame time passes). Headless: advances the clock by the frame step instead.
+// Shows the back buffer in the window and paces the loop to 60 passes a second (sleeping to the
+// next step, or waiting for the vertical blank where the renderer does); the menu bar is drawn
+// over its strip. Only the back-buffer pixels changed since the last present are uploaded, and
+// a frame that changed nothing is not presented at all (only the frame time passes). Headless:
+// advances the clock by the frame step instead, whatever changed.
 void PlatPresent();
+// Composition, once per frame around the drawing of the whole picture (ComposeFrame): between
+// Begin and End the draws into the back buffer are collected, and End draws only where the
+// frame differs from the one before (the rest of the back buffer already holds it), to the pixel
+// what drawing everything gives. The platform sees every draw and every change of a drawable's
+// pixels, so callers report nothing; a frame that reads the back buffer (GpuImageFromScreen),
+// draws text, or changes a drawable it already drew is drawn whole.
+void PlatComposeBegin();
+void PlatComposeEnd();
+// The next composed frame is drawn whole (for a change the platform cannot see; ComposeChanged).
+void PlatComposeInvalidate();
+// Tests and `akaritool play --check-compose`, after a frame: draws the last composed frame whole
+// into a scratch picture and compares it with the back buffer. False when they differ (true
+// when there is nothing to compare: a frame drawn as it came, or a source changed since).
+bool PlatComposeCheck();
 // Milliseconds since PlatInit, 31 bits (wraps to 0 after about 24 days). Headless: the manual clock.
 int PlatTickMs();
 // Sets the display size (the back buffer follows it) and, in full screen, the display mode.
@@ -266,7 +282,7 @@ void PlatBoxDraw(int x1, int y1, int x2, int y2, uint32_t colour, int fill);
 // Clears the draw target to black (alpha 255).
 void PlatScreenClear();
 // The back buffer's pixels (rows of *pitch pixels, top row first), for screenshots and tests.
-// nullptr before PlatInit.
+// nullptr before PlatInit. Between PlatComposeBegin and End it still holds the previous frame.
 const uint32_t* PlatBackBuffer(int* width, int* height, int* pitch);
 // Reads what the window shows (the current back buffer and menu, drawn as PlatPresent does), as rows of
 // width pixels (0xAARRGGBB). False when headless or the renderer cannot read back.
