@@ -22,6 +22,7 @@
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
 #include "screens/title_uniq.h"
+#include "screens/view.h"
 #include "script/script.h"
 #include "sound/sound.h"
 #include "text/text.h"
@@ -87,6 +88,7 @@ void PrintState() {
     o << ",\"SystemMenu\":" << systemMenu.Which << ",\"DisplayMode\":" << Setting(kSettingDisplayMode)
       << ",\"PanelText\":" << JsonString(panel.Message);
     o << ",\"Backlog\":" << backlog.Texts.size();
+    o << ",\"Viewer\":" << (global.GameMode == 5 ? viewer.Number : 0);
     o << ",\"MapPhase\":" << (global.GameMode == 4 ? searchMap.Phase : -1);
     o << "}\n";
     std::fputs(o.str().c_str(), stdout);
