@@ -118,6 +118,9 @@ void CollectFiles() {
         lint.picturePaths[name] = path;
     }
     v.count = (int)v.names.size();
+    if (v.count == 0)
+        Report((lint.src / "images").string(), 0, true,
+               "the game has no pictures: the engine cannot start without a graphics archive");
     for (auto [folder, list] : {std::pair{"voice", &lint.voices}, std::pair{"se", &lint.effects}})
         for (auto& [f, path] : Files(folder, {".wav", ".ogg"})) {
             std::string sjis;

@@ -1,5 +1,6 @@
 ; 灯の物語: the opening. The title with the morning theme, a morning walk (voiced), and on to the
-; classroom.
+; classroom. S1 = 1: the story is being played from here on (saves are allowed).
+!S1=1
 @BG bg_title,1
 @MUSIC 1
 @SLEEP 1500

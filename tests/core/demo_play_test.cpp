@@ -36,4 +36,22 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
     EXPECT_EQ(Field(s[4], "vars"), "{\"V10\":1}");
 }
 
+// Every route of the demo, played by akaritool routes: both endings (the true ending in the
+// classroom, cleared, and the third night's), no script error, every text line shown.
+TEST_F(DemoPlay, RoutesReachEveryEnding) {
+    fs::path game = dir / "demo";
+    std::string generator = (fs::path(AKARITOOL_PATH).parent_path() / "akari-demo-gen").string();
+    ASSERT_TRUE(BuildGame(fs::path(AKARI_SOURCE_DIR) / "demo", game, "--generator " + generator));
+    std::string out, err;
+    ASSERT_EQ(Tool("routes " + game.string(), &out, &err), 0) << err;
+    std::vector<std::string> lines = SplitLines(out);
+    ASSERT_FALSE(lines.empty());
+    const std::string& summary = lines.back();
+    EXPECT_EQ(Field(summary, "errors"), "0");
+    EXPECT_EQ(Field(summary, "endings"), "[{\"script\":\"CLASS\",\"routes\":9,\"cleared\":true},"
+                                         "{\"script\":\"NIGHT\",\"routes\":67,\"cleared\":false}]");
+    EXPECT_EQ(Field(summary, "coverage"), "{\"shown\":49,\"lines\":49,\"percent\":100.0}");
+    EXPECT_EQ(lines.size(), 77u);
+}
+
 } // namespace
