@@ -126,6 +126,7 @@ void BM_ComposeFrame(benchmark::State& state) {
     }
     std::vector<double> ms;
     for (auto _ : state) {
+        ComposeChanged(); // the whole picture, as a frame where everything changed
         auto t0 = std::chrono::steady_clock::now();
         ComposeFrame();
         ms.push_back(Ms(t0, std::chrono::steady_clock::now()));
@@ -134,13 +135,13 @@ void BM_ComposeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMillisecond);
 
-// The same scene with nothing changed and redraw-on-change on: what an idle frame costs.
+// The same scene with nothing changed: the layers still draw, but the platform finds their
+// draws equal to the last frame's and redraws nothing. What an idle frame costs.
 void BM_ComposeUnchangedFrame(benchmark::State& state) {
     if (!SetUpScene()) {
         state.SkipWithError("headless platform did not start");
         return;
     }
-    makescr.SkipUnchangedFrames = 1;
     ComposeFrame();
     std::vector<double> ms;
     for (auto _ : state) {
@@ -148,7 +149,6 @@ void BM_ComposeUnchangedFrame(benchmark::State& state) {
         ComposeFrame();
         ms.push_back(Ms(t0, std::chrono::steady_clock::now()));
     }
-    makescr.SkipUnchangedFrames = 0;
     BenchFigure("compose_unchanged_frame_ms", BenchMedian(ms), "ms");
 }
 BENCHMARK(BM_ComposeUnchangedFrame)->Unit(benchmark::kMillisecond);

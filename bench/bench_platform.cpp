@@ -165,7 +165,39 @@ void BM_DrawRule(benchmark::State& s) {
 void BM_DrawStretch(benchmark::State& s) {
     SideBySide(s, Draw::Stretch, "stretch");
 }
+// The opaque copy against the physical limit: a plain row-by-row memcpy of the same pixels into
+// a buffer of the same size (the copy sets each pixel's alpha byte too, so it is not memcpy).
+void BM_CopyVsMemcpy(benchmark::State& state) {
+    if (!SetUp()) {
+        state.SkipWithError("headless platform did not start");
+        return;
+    }
+    int w = 0, h = 0, pitch = 0;
+    const uint32_t* src = GpuImagePixelsRead(side.Full, &w, &h, &pitch);
+    std::vector<uint32_t> dst((size_t)kW * kH);
+    PlatDrawTargetSet(side.Target);
+    PlatBlendSet(kPlatBlendAlpha, 255);
+    std::vector<double> ours, rows;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        GpuImageDraw(0, 0, side.Full, 0);
+        auto t1 = std::chrono::steady_clock::now();
+        for (int y = 0; y < h; y++)
+            std::memcpy(dst.data() + (size_t)y * kW, src + (size_t)y * pitch, (size_t)w * 4);
+        benchmark::ClobberMemory();
+        auto t2 = std::chrono::steady_clock::now();
+        ours.push_back(Ms(t0, t1));
+        rows.push_back(Ms(t1, t2));
+    }
+    PlatDrawTargetSet(kDrawTargetBack);
+    double o = BenchMedian(ours), m = BenchMedian(rows);
+    state.counters["ours_ms"] = o;
+    state.counters["memcpy_ms"] = m;
+    if (m > 0) BenchRatio("copy_vs_memcpy", o / m);
+}
+
 BENCHMARK(BM_DrawCopy)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_CopyVsMemcpy)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_DrawBlend)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_DrawRule)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_DrawStretch)->Unit(benchmark::kMillisecond)->MinTime(0.5);

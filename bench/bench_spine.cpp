@@ -1,7 +1,8 @@
 // The engine spine on the demo game: start-up to the first presented frame with the glyph-cache
 // file present, and the main loop's own cost per pass while the story waits and nothing moves.
 // Both run in-process on the headless platform (a present costs nothing there). Also the peak
-// memory of the demo played headless by akaritool play.
+// memory of the demo played headless by akaritool play, and the engine itself, `akari`, in a real
+// window (a private Xvfb unless a display is set) waiting at the demo's first click.
 #include "bench_report.h"
 
 #include "core/global.h"
@@ -9,8 +10,13 @@
 #include "platform/plat_display.h"
 #include "platform/plat_registry.h"
 
+#include "xvfb_server.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <csignal>
+#include <sstream>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -166,5 +172,110 @@ void BM_DemoPeakMemory(benchmark::State& state) {
     BenchFigure("peak_rss_mb", peakMb, "MB");
 }
 BENCHMARK(BM_DemoPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Game milliseconds from start-up to the demo's first click wait, as the headless player sees
+// it (its clock is the game's); -1 when it cannot tell.
+long FirstClickWaitMs(const fs::path& game) {
+    fs::path input = BenchDir() / "first-wait.txt";
+    std::ofstream(input) << "idle\n";
+    std::string command = std::string(AKARITOOL_PATH) + " play " + game.string() + " --input " +
+                          input.string() + " --registry " + (BenchDir() / "registry.ini").string() +
+                          " 2>/dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return -1;
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;)
+        out.append(buffer, n);
+    if (pclose(p) != 0 || out.find("\"ClickWait\":0") != std::string::npos) return -1;
+    size_t at = out.find("\"tick\":");
+    return at == std::string::npos ? -1 : std::atol(out.c_str() + at + 7);
+}
+
+// User and system CPU of a process so far, in seconds (all its threads); -1 when gone.
+double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = all.rfind(')'); // the command name may hold spaces
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(all.substr(close + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; i++) {
+        if (i == 14) utime = std::atol(f.c_str());
+        if (i == 15) stime = std::atol(f.c_str());
+    }
+    return double(utime + stime) / sysconf(_SC_CLK_TCK);
+}
+
+// The peak resident memory of a live process in MB (VmHWM), -1 when unknown.
+double ProcessPeakMb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return -1;
+}
+
+// What a player's machine spends while the story waits for a click in a real window: `akari`
+// plays the demo (its own process, so nothing of the benchmark counts) until well past the first
+// click wait, then its whole-process CPU is read over 10 s. Without a display a private Xvfb
+// (1600 × 900) is started; with Mesa's software OpenGL there, the engine presents through SDL's
+// software renderer. Medians of three runs.
+void BM_IdleCpuWindow(benchmark::State& state) {
+    fs::path game = DemoGame();
+    long waitMs = game.empty() ? -1 : FirstClickWaitMs(game);
+    if (waitMs < 0) {
+        state.SkipWithError("the demo game could not be built or reached no click wait");
+        return;
+    }
+    XvfbServer server;
+    std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    if (display.empty()) {
+        std::string why;
+        if (!XvfbServer::Installed() || !server.Start("1600x900x24", &why)) {
+            state.SkipWithError(("no display and no Xvfb: " + why).c_str());
+            return;
+        }
+        display = server.Display;
+    }
+    std::vector<double> percent, peak;
+    for (auto _ : state) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", BenchDir().c_str(), 1); // a registry of its own
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(AKARI_PATH, AKARI_PATH, game.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        if (pid < 0) break;
+        // Start-up, the window, and the game time to the wait, with room to spare.
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs + 3000));
+        double c0 = ProcessCpuSeconds(pid);
+        auto t0 = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        double c1 = ProcessCpuSeconds(pid);
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double mb = ProcessPeakMb(pid);
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (c0 < 0 || c1 < 0 || mb < 0) {
+            server.Stop();
+            state.SkipWithError("akari ended before the measurement did");
+            return;
+        }
+        percent.push_back((c1 - c0) / wall * 100.0);
+        peak.push_back(mb);
+    }
+    server.Stop();
+    if (percent.empty()) return;
+    state.counters["cpu_percent"] = BenchMedian(percent);
+    BenchFigure("idle_cpu_window_percent", BenchMedian(percent), "%");
+    BenchFigure("peak_rss_window_mb", BenchMedian(peak), "MB");
+}
+BENCHMARK(BM_IdleCpuWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

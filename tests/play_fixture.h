@@ -2,13 +2,15 @@
 // akaritool play and scripted input, and read the state lines the player prints.
 #pragma once
 #include "core/spine_fixture.h"
+#include "png_io.h"
 
 #include <sstream>
 
 namespace spine {
 
-// The options most runs give the player: screenshots into shots/, settings in reg.ini.
-inline const std::string kPlayOptions = "--out shots --registry reg.ini";
+// The options most runs give the player: screenshots into shots/, settings in reg.ini, and every
+// frame's partial redraw checked against a whole one.
+inline const std::string kPlayOptions = "--out shots --registry reg.ini --check-compose";
 
 // The source folder of a fixture game under tests/games.
 inline fs::path FixtureSource(const std::string& name) {
@@ -92,6 +94,25 @@ inline std::string Field(const std::string& line, const std::string& name) {
 // Whether a state line (or any output) contains the text.
 inline bool Has(const std::string& line, const std::string& text) {
     return line.find(text) != std::string::npos;
+}
+
+// A screenshot the player wrote (`shot NAME.png`), read back; a missing or unreadable file fails
+// the test and reads as one black pixel.
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<uint8_t> bgra;
+    // A pixel as 0xRRGGBB.
+    uint32_t At(int x, int y) const {
+        const uint8_t* p = &bgra[(static_cast<size_t>(y) * w + x) * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+};
+inline Shot ReadShot(const fs::path& path) {
+    Shot s;
+    std::string error;
+    EXPECT_TRUE(PngReadFile(path.string(), s.w, s.h, s.bgra, error)) << error;
+    if (s.bgra.empty()) s.bgra.assign(4, 0), s.w = s.h = 1;
+    return s;
 }
 
 } // namespace spine

@@ -15,9 +15,12 @@
 #include "platform/plat_registry.h"
 #include "platform/plat_sjis.h"
 #include "platform/plat_sound.h"
+#include "screens/config.h"
 #include "screens/log.h"
 #include "screens/save.h"
 #include "screens/system.h"
+#include "screens/system_menu.h"
+#include "screens/system_panel.h"
 #include "script/script.h"
 #include "sound/sound.h"
 #include "text/text.h"
@@ -34,7 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char kUsage[] = "play GAME_DIR [--input FILE] [--max-frames N] [--out DIR] [--audio OUT.wav] "
-                      "[--registry FILE]";
+                      "[--registry FILE] [--display-modes WxHxBITS,...] [--check-compose]";
 
 constexpr int kDefaultMaxFrames = 100000;
 constexpr int kDefaultIdleFrames = 3000;
@@ -53,6 +56,7 @@ struct Player {
     fs::path outDir = ".";
     std::vector<Watched> watches;
     int failures = 0;
+    bool checkCompose = false; // --check-compose: every frame's partial redraw against a whole one
 };
 Player player;
 
@@ -79,6 +83,8 @@ void PrintState() {
         o << (i ? "," : "") << "\"" << player.watches[i].label
           << "\":" << ReadVariable(player.watches[i].index);
     o << "}";
+    o << ",\"SystemMenu\":" << systemMenu.Which << ",\"DisplayMode\":" << Setting(kSettingDisplayMode)
+      << ",\"PanelText\":" << JsonString(panel.Message);
     o << ",\"Backlog\":" << backlog.Texts.size();
     o << "}\n";
     std::fputs(o.str().c_str(), stdout);
@@ -91,6 +97,11 @@ bool Frame(int passMs = 0) {
     if (player.frame >= player.maxFrames) return false;
     player.frame++;
     if (!EngineFramePass(passMs)) player.quit = true;
+    if (player.checkCompose && !PlatComposeCheck()) {
+        ToolError("frame " + std::to_string(player.frame) +
+                  ": the partly redrawn picture differs from drawing the whole frame");
+        player.failures++;
+    }
     return !player.quit;
 }
 
@@ -239,6 +250,25 @@ bool RunCommand(const std::vector<std::string>& w, const std::string& where) {
     return true;
 }
 
+// "1024x768x32,800x600x16" → the modes; false for anything else. An empty list is allowed (a
+// display with no full-screen mode at all).
+bool ParseDisplayModes(const std::string& list, std::vector<PlatDisplayMode>& modes) {
+    std::istringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        PlatDisplayMode m{};
+        char x1 = 0, x2 = 0;
+        std::istringstream one(item);
+        if (!(one >> m.Width >> x1 >> m.Height >> x2 >> m.Bits) || x1 != 'x' || x2 != 'x' || !one.eof())
+            return false;
+        if (m.Width < 1 || m.Height < 1 || m.Width > kMaxImageSide || m.Height > kMaxImageSide) return false;
+        if (m.Bits != 16 && m.Bits != 32) return false;
+        if (modes.size() >= kMaxDisplayModes) return false;
+        modes.push_back(m);
+    }
+    return true;
+}
+
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> w;
     std::istringstream in(line);
@@ -256,7 +286,9 @@ int Main(const std::vector<std::string>& args) {
             "input commands (one a line, # starts a comment):\n"
             "  frames N | idle [MAX] | move X Y | click [left|right|middle] [X Y] | down B | up B\n"
             "  key CODE | keydown CODE | keyup CODE | wheel N | menu LABEL | text STRING | cancel-text\n"
-            "  focus 0|1 | lag MS | shot NAME.png | watch VAR... | state | save N | load N | quit\n",
+            "  focus 0|1 | lag MS | shot NAME.png | watch VAR... | state | save N | load N | quit\n"
+            "--check-compose: after every frame, compare the picture (redrawn only where it changed)\n"
+            "  with the whole frame drawn afresh; a difference is an error (a self-test of the compositor)\n",
             kUsage);
         return 0;
     }
@@ -275,7 +307,14 @@ int Main(const std::vector<std::string>& args) {
             audio = args[++i];
         else if (a == "--registry" && hasValue)
             registry = args[++i];
-        else if (!a.empty() && a[0] == '-')
+        else if (a == "--check-compose")
+            player.checkCompose = true;
+        else if (a == "--display-modes" && hasValue) {
+            std::vector<PlatDisplayMode> modes;
+            if (!ParseDisplayModes(args[++i], modes))
+                return ToolError("--display-modes wants WxHxBITS,... (bits 16 or 32), not " + args[i]);
+            PlatHeadlessDisplayModesSet(modes);
+        } else if (!a.empty() && a[0] == '-')
             return ToolUsage(kUsage);
         else if (game.empty())
             game = a;
@@ -307,6 +346,9 @@ int Main(const std::vector<std::string>& args) {
 
     PlatHeadlessSet(true);
     if (!EngineStartup()) return ToolError(game + ": no usable settings file _CONFIG.KVE");
+    // The pointer starts on the game picture's top-left corner, not on the window menu above it,
+    // so that a first click without a position is the game's.
+    PlatHeadlessPointerSet(global.ScreenOriginX, global.ScreenOriginY);
     if (!audioPath.empty() && !PlatAudioCaptureStart(audioPath.string()))
         player.failures += ToolError("cannot write the audio to " + audioPath.string());
     if (global.QuitRequested) { // start-up stopped after its message

@@ -445,15 +445,6 @@ void PrintSaveLayout() {
                 kThumbY, kBackX1, kBackY1, kBackX2, kBackY2, kDeleteX1, kDeleteY1, kDeleteX2, kDeleteY2);
 }
 
-Canvas BacklogBase() {
-    Canvas c(W, H);
-    c.VGradient(0, H, Hex(0x101830), Hex(0x1c2a50));
-    c.RoundRect(60, 30, 1180, 690, 16, Hex(0x000000, 0.35f));
-    c.RoundFrame(60, 30, 1180, 690, 16, 2, kEdge);
-    Text(c, "バックログ", 1170, 694, 20, Hex(0xc8d8ff, 0.8f), false);
-    return c;
-}
-
 Canvas Button(int w, int h, Rgba fill, Rgba edge, const char* label = "") {
     Canvas c(w, h);
     float r = std::min(w, h) / 2.f;
@@ -461,6 +452,35 @@ Canvas Button(int w, int h, Rgba fill, Rgba edge, const char* label = "") {
     c.RoundFrame(1, 1, w - 1.f, h - 1.f, r - 1, 2, edge);
     if (*label) Text(c, label, w / 2.f, h / 2.f - 13, 24, Hex(0xffffff), true);
     return c;
+}
+
+// The backlog screen, fitted to its fixed layout: the rows' text at (200, 52), 800 wide and 16
+// rows of 40; the scroll column at x 1200, 48 wide: up button (y 6), bar and thumb (52..663),
+// down button (663). The voice buttons sit at x 410 on a voiced row (the settings file's backlog
+// offset 310 + 100), inside the part of the row the pointer picks (200..460).
+Canvas BacklogBase() {
+    Canvas c(W, H);
+    c.VGradient(0, H, Hex(0x0c1428), Hex(0x1a2850));
+    c.RoundRect(184, 40, 1016, 704, 14, Hex(0x000000, 0.4f));
+    c.RoundFrame(184, 40, 1016, 704, 14, 2, kEdge);
+    c.RoundRect(1192, 0, 1256, 716, 12, Hex(0x000000, 0.3f));
+    Lettering(c, "バックログ", 40, 52, 26, Hex(0xc8d8ff));
+    Text(c, "右クリックで戻る", 40, 96, 16, Hex(0xc8d8ff, 0.7f));
+    return c;
+}
+
+bool SaveBacklogPictures() {
+    const Rgba idle = Hex(0x203058, 0.9f), lit = Hex(0x3a5a98, 0.95f);
+    bool ok = Save(BacklogBase(), "sys_bl_base");
+    ok &= Save(Button(48, 611, Hex(0x000000, 0.45f), kEdge), "sys_bl_bar");
+    ok &= Save(Button(48, 74, Hex(0xc8d8ff, 0.9f), kAccent), "sys_bl_cur");
+    ok &= Save(Button(48, 46, idle, kEdge, "▲"), "sys_bl_up1");
+    ok &= Save(Button(48, 46, lit, kAccent, "▲"), "sys_bl_up2");
+    ok &= Save(Button(48, 46, idle, kEdge, "▼"), "sys_bl_down1");
+    ok &= Save(Button(48, 46, lit, kAccent, "▼"), "sys_bl_down2");
+    ok &= Save(Button(48, 36, idle, kEdge, "♪"), "sys_bl_vr1");
+    ok &= Save(Button(48, 36, lit, kAccent, "♪"), "sys_bl_vr2");
+    return ok;
 }
 
 // The settings sheet: rows of option boxes and slider tracks; lit shows every control chosen.
@@ -634,15 +654,7 @@ int main(int argc, char** argv) {
     ok &= Save(SaveSheet(0x2a3e6e, true, "セーブ"), "sys_sv2");
     ok &= Save(SaveSheet(0x3e2a5e, false, "ロード"), "sys_ld1");
     ok &= Save(SaveSheet(0x3e2a5e, true, "ロード"), "sys_ld2");
-    ok &= Save(BacklogBase(), "sys_bl_base");
-    ok &= Save(Button(24, 600, Hex(0x000000, 0.4f), kEdge), "sys_bl_bar");
-    ok &= Save(Button(24, 60, Hex(0xc8d8ff, 0.9f), kAccent), "sys_bl_cur");
-    ok &= Save(Button(60, 40, Hex(0x203058, 0.9f), kEdge), "sys_bl_up1");
-    ok &= Save(Button(60, 40, Hex(0x3a5a98, 0.95f), kAccent), "sys_bl_up2");
-    ok &= Save(Button(60, 40, Hex(0x203058, 0.9f), kEdge), "sys_bl_down1");
-    ok &= Save(Button(60, 40, Hex(0x3a5a98, 0.95f), kAccent), "sys_bl_down2");
-    ok &= Save(Button(40, 40, Hex(0x203058, 0.9f), kEdge), "sys_bl_vr1");
-    ok &= Save(Button(40, 40, Hex(0x3a5a98, 0.95f), kAccent), "sys_bl_vr2");
+    ok &= SaveBacklogPictures();
     ok &= Save(SettingsSheet(false), "sys_cfg1");
     ok &= Save(SettingsSheet(true), "sys_cfg2");
     ok &= Save(Button(20, 44, kAccent, Hex(0xffffff)), "sys_cfg3");

@@ -56,11 +56,15 @@ constexpr int kButtonLeft = 1;
 constexpr int kButtonRight = 2;
 constexpr int kButtonMiddle = 4;
 
-// Dialog kinds the router opens or tests.
-constexpr int kDialogTextInput = 1;
-constexpr int kDialogQuit = 2;
-constexpr int kDialogToTitle = 3;
-constexpr int kDialogEndRecollection = 8;
+// The yes/no panel's kinds (DialogKind; screens/system_panel.h asks them).
+constexpr int kDialogTextInput = 1;       // name entry (SETNAME)
+constexpr int kDialogQuit = 2;            // quit the game
+constexpr int kDialogToTitle = 3;         // back to the title script
+constexpr int kDialogOverwrite = 4;       // save screen: overwrite a used slot
+constexpr int kDialogDelete = 5;          // save/load screen: delete a slot
+constexpr int kDialogSaved = 6;           // the notice after a quick save
+constexpr int kDialogLoad = 7;            // load screen: load a slot
+constexpr int kDialogEndRecollection = 8; // end the recollection
 
 // Window-menu labels (Shift-JIS, as the menu shows them).
 extern const char* const kMenuSave;            // "セーブ"
@@ -71,16 +75,10 @@ extern const char* const kMenuToTitle;         // "タイトルへ戻る"
 extern const char* const kMenuQuit;            // "ゲーム終了"
 extern const char* const kMenuStandardSize;    // "標準サイズ"
 
-// Handlers of the screens that land later (system panel, dialogs, settings, save/load,
-// title-specific screen, gallery). Each unit sets its entries when it starts; a null click or
-// wheel handler counts as taking the event, a null query as "no".
+// Handlers of the screens that land later (settings, save/load, title-specific screen,
+// gallery). Each unit sets its entries when it starts; a null click or wheel handler counts as
+// taking the event, a null query as "no".
 struct InputCalls {
-    bool (*PanelClick)(int pressed); // the right-click system panel: true when it took the click
-    void (*PanelHover)();
-    void (*DialogClick)(int pressed);
-    void (*DialogHover)();
-    // The yes/no panel: ask with the question (Shift-JIS) as the given DialogKind.
-    void (*AskPanel)(const std::string& question, int kind);
     void (*SettingsClick)(int pressed);
     void (*SettingsHover)();
     void (*SaveLoadClick)(int pressed);

@@ -6,7 +6,10 @@
 #include "core/global.h"
 #include "graphics/mmx.h"
 #include "platform/platform.h"
+#include "screens/config.h"
 #include "screens/log.h"
+#include "screens/system_menu.h"
+#include "screens/system_panel.h"
 #include "script/script.h"
 #include "sound/sound.h"
 #include "text/select.h"
@@ -25,25 +28,6 @@ const char* const kMenuStandardSize = "\x95\x57\x8f\x80\x83\x54\x83\x43\x83\x59"
 
 namespace {
 
-// 回想を終了しますか？ / タイトルへ戻りますか？ / ゲームを終了しますか？
-const char* const kAskEndRecollection =
-    "\x89\xf1\x91\x7a\x82\xf0\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9"
-    "\x81\x48";
-const char* const kAskToTitle =
-    "\x83\x5e\x83\x43\x83\x67\x83\x8b\x82\xd6\x96\xdf\x82\xe8\x82\xdc\x82\xb7\x82\xa9"
-    "\x81\x48";
-const char* const kAskQuit =
-    "\x83\x51\x81\x5b\x83\x80\x82\xf0\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81"
-    "\x48";
-
-// User settings (G55 + index).
-constexpr int kSettingsBase = 55;
-constexpr int kSettingKeepVoiceOnClick = 8;
-constexpr int kSettingSkipMode = 10;
-
-int Setting(int index) {
-    return script.GlobalInts[kSettingsBase + index];
-}
 int PlayPhase() {
     return script.SystemVars[kSysStoryState];
 }
@@ -55,8 +39,8 @@ void Call(void (*f)(int), int arg) {
     if (f) f(arg);
 }
 
-void Ask(const char* question, int kind) {
-    if (input.Calls.AskPanel) input.Calls.AskPanel(question, kind);
+void Ask(int kind) {
+    AskPanel(PanelQuestion(kind), kind);
 }
 
 // ---- Window menu ----
@@ -71,9 +55,9 @@ const MenuRow kMenuRows[] = {
     {&kMenuSave, [] { Call(input.Calls.OpenSaveScreen); }},
     {&kMenuLoad, [] { Call(input.Calls.OpenLoadScreen); }},
     {&kMenuSettings, [] { Call(input.Calls.OpenSettings); }},
-    {&kMenuEndRecollection, [] { Ask(kAskEndRecollection, kDialogEndRecollection); }},
-    {&kMenuToTitle, [] { Ask(kAskToTitle, kDialogToTitle); }},
-    {&kMenuQuit, [] { Ask(kAskQuit, kDialogQuit); }},
+    {&kMenuEndRecollection, [] { Ask(kDialogEndRecollection); }},
+    {&kMenuToTitle, [] { Ask(kDialogToTitle); }},
+    {&kMenuQuit, [] { Ask(kDialogQuit); }},
 };
 
 // ---- Keys ----
@@ -211,7 +195,10 @@ bool ProcessInput() {
 }
 
 bool KeyDown(int key) {
+    // An open panel owns the keyboard: the name entry every key, the others Enter and Escape as
+    // the clicks they stand for; no other key acts under a question.
     if (global.DialogKind == kDialogTextInput) return true;
+    if (global.DialogKind != 0 && key != kKeyEnter && key != kKeyEscape) return true;
     for (const KeyRow& row : kKeyRows)
         if (row.code == key) return ConditionHolds(row.condition) && row.action();
     return false;
@@ -234,14 +221,14 @@ namespace {
 // game's. The middle button has no handler anywhere, so it takes nothing, not even the voice.
 bool Click(int pressed, bool fromKey) {
     if (!(pressed & (kButtonLeft | kButtonRight))) return false;
-    if (global.GameMode >= 1 && global.GameMode <= 5 && input.Calls.PanelClick &&
-        input.Calls.PanelClick(pressed))
-        return true;
-    if (!fromKey && input.MouseY < 0) return false; // over the menu bar
+    // An open panel takes every click first, so that no menu opens over a question and a right
+    // click closes it at once; the menus come before everything else.
     if (global.DialogKind != 0) {
-        Call(input.Calls.DialogClick, pressed);
+        PanelClick(pressed);
         return true;
     }
+    if (global.GameMode >= 1 && global.GameMode <= 5 && SystemMenuClick(pressed)) return true;
+    if (!fromKey && input.MouseY < 0) return false; // over the menu bar
     if (global.EffectBusy == 1) return false;
     if (global.EffectBusy == 2) {
         CancelTransition(); // the click ends the effect and does nothing else
@@ -299,7 +286,7 @@ bool ButtonUp([[maybe_unused]] int released) {
 }
 
 void MouseMoved() {
-    if (global.DialogKind != 0) return Call(input.Calls.DialogHover);
+    if (global.DialogKind != 0) return PanelPointer();
     switch (global.SystemScreen) {
     case 2: return BacklogPointer();
     case 4: return Call(input.Calls.SettingsHover);
@@ -308,17 +295,17 @@ void MouseMoved() {
     }
     switch (global.GameMode) {
     case 1:
-        Call(input.Calls.PanelHover);
+        SystemMenuPointer();
         RefreshQuickButtons();
         break;
     case 2:
-        Call(input.Calls.PanelHover);
+        SystemMenuPointer();
         RefreshQuickButtons();
-        Call(input.Calls.PanelHover);
+        SystemMenuPointer();
         UpdateChoiceHover();
         break;
     case 3:
-        Call(input.Calls.PanelHover);
+        SystemMenuPointer();
         UpdateChoiceHover();
         break;
     case 4: Call(input.Calls.TitleHover); break;

@@ -20,7 +20,10 @@
 #include "resources/file.h"
 #include "screens/log.h"
 #include "screens/save.h"
+#include "screens/config.h"
 #include "screens/system.h"
+#include "screens/system_menu.h"
+#include "screens/system_panel.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "text/text.h"
@@ -72,7 +75,12 @@ void InitEngine() {
     platformStarted = true;
     SetUpPaths(); // also the temporary folder (a failed save folder only makes saving fail)
     LoadGame(0);  // the system data, before the sound reads its settings
-    // Seam: a stored display mode other than the default is cleared and switched to here.
+    // The stored display mode is switched to as the player would: the setting starts from the
+    // window and takes the mode only when the switch succeeds.
+    if (const int mode = Setting(kSettingDisplayMode); mode != 0) {
+        Setting(kSettingDisplayMode) = 0;
+        SetDisplayMode(mode);
+    }
     int64_t video = PlatVideoMemory();
     if (video >= 0 && video < kMinVideoMemory) return StopStartup(kMsgVideoMemory);
     SoundInit();
@@ -98,6 +106,8 @@ void InitEngine() {
     graph.BackgroundSetNames.clear();
     if (!OpenScript("_bgset", 1)) graph.BackgroundSetNames = script.ScriptSlots[1].strings;
     SaveInit();
+    PanelInit();
+    SystemMenuInit();
     engineStarted = true;
 }
 
@@ -111,6 +121,7 @@ double WindowScaleForDesktop(int desktopWidth, int gameWidth) {
 bool EngineStartup() {
     PlatDesktopSize(&global.DesktopWidth, &global.DesktopHeight);
     if (LoadSettings()) return false;
+    SystemInit();
 
     PlatArchiveExtSet("KVE");
     PlatDisplayModeSet(global.DisplayWidth, global.DisplayHeight, 32, 60);
@@ -128,7 +139,7 @@ bool EngineStartup() {
     PlatWindowedSet(1);
     PlatRunWhenInactiveSet(1);
     PlatWindowTitleSet(settings.WindowTitle);
-    // Seam: build the window menu with its full item set (system unit).
+    BuildWindowMenu(true);
 
     InitEngine();
     PlatRestoreHookSet(RestoreHook);

@@ -486,7 +486,8 @@ void RestoreGpuImages(int full) {
     ForgetSlots(graph.SpriteBaseSlots);
     ForgetSlots(graph.SpritePartSlots);
     Call(restoreHooks.ForgetDebug);
-    if (global.DialogKind != 0) Call(restoreHooks.Dialog);
+    if (global.DialogKind != 0) Call(restoreHooks.Panel);
+    Call(restoreHooks.SystemMenu);
     // Every named object is uploaded again, so that it shows when the object layer is switched on.
     for (auto& o : makescr.Objects) {
         o.drawable = -1;

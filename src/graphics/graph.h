@@ -116,7 +116,8 @@ struct RestoreHooks {
     void (*MessageWindow)(); // text layer, window frame, name plate, name text, quick buttons, marker
     void (*ForgetChoices)(); // mark choice images and click-map images as none
     void (*ForgetDebug)();   // mark the debug window's images as none
-    void (*Dialog)();        // the open confirmation dialog re-uploads (called when DialogKind != 0)
+    void (*Panel)();         // the open yes/no panel re-uploads (called when DialogKind != 0)
+    void (*SystemMenu)();    // the open context menu or top bar re-uploads (every restore)
     void (*TitleHook)();     // title-specific re-upload after every restore
     void (*Screen[8])();     // by SystemScreen (2 backlog, 4 settings, 5 save/load, 6 title) when full
     void (*Choices)();       // GameMode 2 after RestoreScene: choice backgrounds and text images

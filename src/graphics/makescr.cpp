@@ -25,10 +25,6 @@ void MakescrInit() {
     makescr.PanicImage = -1;
     makescr.ClickMarkFrame = 0;
     makescr.ClickMarkTick = 0;
-    makescr.SkipUnchangedFrames = 0;
-    makescr.ChangeStamp = makescr.DrawnStamp = 0;
-    makescr.DrawnSignature = 0;
-    makescr.FramesSkipped = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -154,53 +150,6 @@ void DrawScene(int dx, int dy) {
     if (graph.OverlayImage >= 0) GpuImageDraw(ox, oy, graph.OverlayImage, 1);
 }
 
-// FNV-1a over every value the scene part of a frame reads: what to draw, where and in which
-// order. Equal signatures (and no reported change) mean an equal picture.
-struct Signature {
-    uint64_t h = 1469598103934665603ull;
-    void Add(int64_t v) {
-        for (int i = 0; i < 8; i++, v >>= 8)
-            h = (h ^ static_cast<uint8_t>(v)) * 1099511628211ull;
-    }
-};
-
-uint64_t SceneSignature() {
-    Signature s;
-    for (int v : {global.GameMode, global.SystemScreen, global.DialogKind, global.ScreenOriginX,
-                  global.ScreenOriginY, global.ClickWait, global.SkipHeld, makescr.PanicImage,
-                  graph.BackgroundImage, graph.OverlayImage, graph.BackgroundPartCount, graph.SpriteCount})
-        s.Add(v);
-    for (int i = 0; i < kBackgroundPartCount; i++) {
-        int slot = graph.BackgroundParts[i];
-        s.Add(slot);
-        if (slot >= 0 && slot < kBackgroundPartSlotCount) {
-            s.Add(graph.BackgroundPartSlots.slots[slot].drawable);
-            s.Add(graph.BackgroundPartX[i]), s.Add(graph.BackgroundPartY[i]);
-        }
-    }
-    for (const SpritePosition& sp : graph.Sprites) {
-        s.Add(sp.x), s.Add(sp.y), s.Add(sp.entryCount);
-        for (int e = 0; e < kSpriteEntryCount; e++) {
-            int slot = sp.entries[e];
-            s.Add(slot);
-            const UploadSlotCache& cache = e == 0 ? graph.SpriteBaseSlots : graph.SpritePartSlots;
-            const int count = e == 0 ? kSpriteBaseSlotCount : kSpritePartSlotCount;
-            if (slot >= 0 && slot < count) s.Add(cache.slots[slot].drawable);
-            s.Add(sp.partX[e]), s.Add(sp.partY[e]);
-        }
-    }
-    s.Add(Sys(kSpriteDrawOrderVar));
-    for (int j = 0; j < kSpritePositionCount; j++)
-        s.Add(Sys(kSpriteExplicitOrderVar + j));
-    s.Add(Sys(kObjectLayerModeVar));
-    for (int i = 0; i < kMaxObjects; i++) {
-        s.Add(makescr.Objects[i].drawable);
-        for (int k = 0; k < 4; k++)
-            s.Add(Sys(kObjectVarBase + 4 * i + k));
-    }
-    return s.h;
-}
-
 bool BackgroundCoversScreen(int dx, int dy) {
     if (graph.BackgroundImage < 0 || dx != 0 || dy != 0 || global.ScreenOriginX != 0 ||
         global.ScreenOriginY != 0)
@@ -210,35 +159,27 @@ bool BackgroundCoversScreen(int dx, int dy) {
     return bw >= w && bh >= h;
 }
 
-// The screens over the scene: the open system screen, the yes/no panel, the system panel.
+// The screens over the scene: the open system screen, the yes/no panel, the system menu.
 void DrawScreens() {
     const int screen = global.SystemScreen;
     if (screen >= 0 && screen < 8 && screen != 7) Call(composeHooks.Screen[screen]);
-    if (global.DialogKind != 0) Call(composeHooks.Dialog);
-    if (composeHooks.SystemPanelOpen && composeHooks.SystemPanelOpen()) Call(composeHooks.SystemPanel);
+    if (global.DialogKind != 0) Call(composeHooks.Panel);
+    if (composeHooks.SystemMenuOpen && composeHooks.SystemMenuOpen()) Call(composeHooks.SystemMenu);
 }
 
 } // namespace
 
 void ComposeChanged() {
-    makescr.ChangeStamp++;
+    PlatComposeInvalidate();
 }
 
+// Every layer draws as if the picture were made from nothing; the platform collects the draws
+// and redraws only the part of the back buffer where they differ from the last frame's (the
+// click-wait marker's cell while the story waits), so an idle frame costs next to nothing.
 void ComposeFrame() {
     Call(composeHooks.PrepareFrame);
     Call(composeHooks.FrameTick);
-    if (makescr.SkipUnchangedFrames && mmx.TransitionType == 0 && mmx.ShakeMode == 0) {
-        const uint64_t signature = SceneSignature();
-        if (signature == makescr.DrawnSignature && makescr.ChangeStamp == makescr.DrawnStamp) {
-            makescr.FramesSkipped++;
-            global.FrameLag = 0;
-            return; // the back buffer still holds this very picture
-        }
-        makescr.DrawnSignature = signature;
-        makescr.DrawnStamp = makescr.ChangeStamp;
-    } else {
-        makescr.DrawnSignature = 0; // a running effect: the frame after it is drawn again
-    }
+    PlatComposeBegin();
     const bool story = global.SystemScreen != 7 && (global.GameMode < 3 || global.GameMode > 5);
     int dx = 0, dy = 0;
     if (story) ShakeOffsets(&dx, &dy);
@@ -267,6 +208,7 @@ void ComposeFrame() {
         }
     }
     PlatBlendSet(kPlatBlendAlpha, 255);
+    PlatComposeEnd();
     global.FrameLag = 0;
 }
 

@@ -28,16 +28,6 @@ struct MakescrState {
     int PanicImage;     // drawable shown while SystemScreen is 7 (loaded by the message window)
     int ClickMarkFrame; // current frame of the click-wait marker
     int ClickMarkTick;  // frames since the marker last advanced
-
-    // Redraw only on change (off by default). Once every unit that draws through ComposeHooks
-    // reports its changes with ComposeChanged, composition may keep the previous picture on a
-    // frame where nothing changed: no transition or shake runs, the scene, objects and modes
-    // read the same, and no change was reported since the last drawn frame.
-    int SkipUnchangedFrames; // 1: frames with nothing changed are not redrawn
-    unsigned ChangeStamp;    // bumped by ComposeChanged
-    unsigned DrawnStamp;     // ChangeStamp of the last drawn frame
-    uint64_t DrawnSignature; // signature of the scene state of the last drawn frame
-    int FramesSkipped;       // frames kept since start-up (tests, benchmarks)
 };
 extern MakescrState makescr;
 
@@ -52,9 +42,9 @@ struct ComposeHooks {
     void (*MessageWindow)(); // the window, text, name plate, quick buttons, marker
     void (*Choices)();       // GameMode 2
     void (*Screen[8])();     // by SystemScreen: 2 backlog, 4 settings, 5 save/load, 6 title
-    void (*Dialog)();        // the yes/no panel, while DialogKind != 0
-    void (*SystemPanel)();   // the right-click panel, when it reports itself open
-    bool (*SystemPanelOpen)();
+    void (*Panel)();         // the yes/no panel, while DialogKind != 0
+    void (*SystemMenu)();    // the context menu or the top bar, while one is open
+    bool (*SystemMenuOpen)();
     void (*SnapshotClickMap)(int image); // ComposeSnapshot, GameMode 3: blend the map base
     void (*SnapshotTitle)(int image);    // ComposeSnapshot, GameMode 4
     void (*SnapshotWindow)(int image);   // ComposeSnapshot: window frame, text, name plate
@@ -64,8 +54,9 @@ extern ComposeHooks composeHooks;
 
 // Start-up: object and panic handles -1.
 void MakescrInit();
-// Any unit, when something it draws through ComposeHooks changed (a new text layer, a hover, a
-// fade step): the next frame is drawn in full.
+// Any unit whose picture changed in a way the platform cannot see (it sees every draw and every
+// upload, so today no unit needs it): the next frame is redrawn whole instead of only where its
+// draws differ from the last frame's. Layers need no other call to stay correct.
 void ComposeChanged();
 
 // Main loop, once per frame after the script and text steps: draws the whole picture into the

@@ -59,10 +59,26 @@ void PlatShutdown();
 // Handles the pending window events (input, menu choices, resizing, focus, device loss, the
 // restore hook). Called once per frame by the main loop. 0, or −1 when the window is closing.
 int PlatPumpMessages();
-// Shows the back buffer in the window, waiting for the vertical blank when VSync is on; the
-// menu bar is drawn over its strip. A frame identical to the one on screen is not uploaded
-// again (only the frame time passes). Headless: advances the clock by the frame step instead.
+// Shows the back buffer in the window and paces the loop to 60 passes a second (sleeping to the
+// next step, or waiting for the vertical blank where the renderer does); the menu bar is drawn
+// over its strip. Only the back-buffer pixels changed since the last present are uploaded, and
+// a frame that changed nothing is not presented at all (only the frame time passes). Headless:
+// advances the clock by the frame step instead, whatever changed.
 void PlatPresent();
+// Composition, once per frame around the drawing of the whole picture (ComposeFrame): between
+// Begin and End the draws into the back buffer are collected, and End draws only where the
+// frame differs from the one before (the rest of the back buffer already holds it), to the pixel
+// what drawing everything gives. The platform sees every draw and every change of a drawable's
+// pixels, so callers report nothing; a frame that reads the back buffer (GpuImageFromScreen),
+// draws text, or changes a drawable it already drew is drawn whole.
+void PlatComposeBegin();
+void PlatComposeEnd();
+// The next composed frame is drawn whole (for a change the platform cannot see; ComposeChanged).
+void PlatComposeInvalidate();
+// Tests and `akaritool play --check-compose`, after a frame: draws the last composed frame whole
+// into a scratch picture and compares it with the back buffer. False when they differ (true
+// when there is nothing to compare: a frame drawn as it came, or a source changed since).
+bool PlatComposeCheck();
 // Milliseconds since PlatInit, 31 bits (wraps to 0 after about 24 days). Headless: the manual clock.
 int PlatTickMs();
 // Sets the display size (the back buffer follows it) and, in full screen, the display mode.
@@ -138,6 +154,10 @@ struct PlatDisplayMode {
 // The index-th entry of the display's full-screen modes (each size and depth once, largest
 // first). Called by the display-mode switch from index 0 until it returns false.
 bool PlatDisplayModeEnum(int index, PlatDisplayMode* mode);
+// The display's logical pixels per inch, the scale its desktop asks text to be drawn at: 96 at
+// the standard scale, times the window's pixel ratio on a high-density display. Headless: as
+// set (PlatHeadlessDpiSet), 96 by default.
+int PlatDisplayDpi();
 
 // ---- Window menu ----
 // Items are named by their Shift-JIS label; names are unique across the whole menu.
@@ -262,7 +282,7 @@ void PlatBoxDraw(int x1, int y1, int x2, int y2, uint32_t colour, int fill);
 // Clears the draw target to black (alpha 255).
 void PlatScreenClear();
 // The back buffer's pixels (rows of *pitch pixels, top row first), for screenshots and tests.
-// nullptr before PlatInit.
+// nullptr before PlatInit. Between PlatComposeBegin and End it still holds the previous frame.
 const uint32_t* PlatBackBuffer(int* width, int* height, int* pitch);
 // Reads what the window shows (the current back buffer and menu, drawn as PlatPresent does), as rows of
 // width pixels (0xAARRGGBB). False when headless or the renderer cannot read back.
@@ -334,6 +354,11 @@ void PlatHeadlessFrameMsSet(int ms);
 void PlatHeadlessLocalTimeSet(const PlatDateTime& time);
 // Sets the desktop size reported headless (default 1920 × 1080).
 void PlatHeadlessDesktopSet(int width, int height);
+// Replaces the headless display-mode list (at most kMaxDisplayModes entries are kept); an empty
+// list offers no full-screen mode at all. PlatShutdown keeps it.
+void PlatHeadlessDisplayModesSet(const std::vector<PlatDisplayMode>& modes);
+// Sets the answer of PlatDisplayDpi (values below 1 give the default 96).
+void PlatHeadlessDpiSet(int dpi);
 // Sets the answer of PlatVideoMemory (default −1, unknown).
 void PlatHeadlessVideoMemorySet(int64_t bytes);
 // Moves the pointer to window pixel (x, y) (the menu bar at the top, then the stretched back

@@ -46,6 +46,8 @@ struct PlatGpuImage {
     uint16_t Generation;
     PlatGpuKind Kind;
     int Width, Height;
+    uint64_t Serial;              // changes with every write of the pixels (creation included); never reused
+    uint64_t RecordedIn;          // ComposeSerial of the last frame whose draw list reads this image
     std::vector<uint32_t> Pixels; // Picture / Screen: Width × Height
     std::vector<uint8_t> Rule;    // Rule: Width × Height grey values
 };
@@ -55,6 +57,35 @@ struct PlatSurface {
     uint32_t* Pixels;
     int Width, Height, Pitch; // Pitch in pixels
 };
+
+// A rectangle of pixels [X1, X2) × [Y1, Y2); empty when X1 >= X2 or Y1 >= Y2.
+struct PlatRect {
+    int X1, Y1, X2, Y2;
+};
+
+// ---- Frame composition ----
+// Between PlatComposeBegin and PlatComposeEnd every draw into the back buffer is recorded as one
+// entry of the frame's draw list instead of drawn. The end compares the list with the previous
+// frame's, entry by entry: the back buffer already holds the previous list's picture, so only
+// the rectangle that covers every entry that differs (where it was and where it is) is drawn
+// again, clipped, with the whole list. Each pixel is computed by the same arithmetic whatever the
+// clip, so the result equals a whole redraw to the pixel.
+enum class PlatDrawKind : uint8_t { Part, Stretched, Rotated, Rule, Box, Clear };
+
+struct PlatDrawOp {
+    PlatDrawKind Kind;
+    uint8_t UseAlpha, Fill;
+    int Image, Rule;                  // drawable handles (-1 none)
+    uint64_t ImageSerial, RuleSerial; // their pixel versions when recorded
+    int X, Y, X2, Y2;                 // Part, Rule: top-left; Stretched, Box: the rectangle; Rotated: centre
+    int SrcX, SrcY, SrcW, SrcH;       // Part: the source rectangle
+    int Opacity;                      // 0..255, the blend mode folded in
+    int Threshold, Border;            // Rule
+    uint32_t Colour;                  // Box: 0xRRGGBB
+    double Scale, Angle;              // Rotated
+    PlatRect Bounds;                  // the back-buffer pixels it may change
+};
+constexpr int kMaxFrameDraws = 4096; // entries of one frame's list; a longer frame is drawn as it comes
 
 // ---- Events ----
 // Window events and headless injections meet in one queue, drained by PlatPumpMessages, so
@@ -111,10 +142,10 @@ struct PlatDisplayState {
     int DisplayWidth = 640, DisplayHeight = 480, DisplayBits = 32; // back-buffer size; bits 16 or 32
     bool FullScreen;                                               // false = in a window
     bool Resizable, Stretch = true, RunWhenInactive = true, VSync;
-    bool HasVSync;                   // the renderer waits for the vertical blank itself
-    uint64_t LastPresentNs;          // when VSync is emulated: performance-counter time of the last present
-    std::vector<uint32_t> Presented; // the back buffer as last presented
-    bool PresentForced;              // the window needs a present whatever the back buffer holds
+    bool HasVSync;        // the renderer waits for the vertical blank itself
+    bool SurfaceRenderer; // SDL's software renderer: the window keeps its pixels between presents
+    int64_t LastFrameNs;  // monotonic time of the last frame step (the pacing grid)
+    bool PresentForced;   // the window needs a present whatever the back buffer holds
     bool MenuAutoHide;
     double ScaleX = 1, ScaleY = 1; // window stretch factors
     std::string TitleUtf8;
@@ -137,12 +168,32 @@ struct PlatDisplayState {
     PlatDateTime HeadlessTime;
     int HeadlessDesktopW = 1920, HeadlessDesktopH = 1080;
     int64_t VideoMemory = -1;
+    int HeadlessDpi = 96;
+    std::vector<PlatDisplayMode> HeadlessModes = {
+        {1920, 1080, 32}, {1920, 1080, 16}, {1280, 1024, 32}, {1280, 1024, 16},
+        {1280, 720, 32},  {1280, 720, 16},  {1024, 768, 32},  {1024, 768, 16},
+        {800, 600, 32},   {800, 600, 16},   {640, 480, 32},   {640, 480, 16},
+    };
     std::vector<std::string> HeadlessCandidates; // UTF-8
     std::string Composition;                     // UTF-8, the input method's current text
     int CompositionCursor;                       // characters into Composition
 
     // Frame.
     std::vector<uint32_t> BackBuffer;
+    // Composition (PlatComposeBegin .. PlatComposeEnd). Two lists, the frame being recorded and
+    // the one before; the back buffer holds the previous list's picture while PreviousValid.
+    PlatDrawOp FrameDraws[2][kMaxFrameDraws];
+    int FrameDrawCount[2];
+    int FrameCurrent;                 // the list being recorded: 0 or 1
+    bool Composing;                   // recording
+    bool ComposeDirect;               // this frame is drawn as it comes (see ComposeGoDirect)
+    bool PreviousValid;               // the back buffer is the previous list's picture
+    bool PartialCompose = true;       // false: every composed frame is drawn whole (tests compare the two)
+    uint64_t ComposeSerial;           // counts composed frames
+    uint64_t ContentSerial;           // last Serial handed to a drawable
+    PlatRect LastRedrawn;             // what the last PlatComposeEnd drew (tests, benchmarks)
+    PlatRect Changed;                 // back-buffer pixels changed since the window's texture last took them
+    bool TextureStale;                // the window's texture holds nothing usable: upload it whole
     int DrawTarget = kDrawTargetBack; // kDrawTargetBack or a screen handle
     int BlendMode = kPlatBlendAlpha, BlendOpacity = 255;
     void (*RestoreHook)();
@@ -233,3 +284,14 @@ int PlatMessageFont();
 void PlatFillRect(const PlatSurface& s, int x1, int y1, int x2, int y2, uint32_t colour, int weight);
 // Drops every drawable as a device reset does and arms the restore hook.
 void PlatDeviceLost();
+// The whole back buffer as a rectangle, and rectangle helpers.
+PlatRect PlatBackRect();
+PlatRect PlatRectUnion(const PlatRect& a, const PlatRect& b);
+PlatRect PlatRectIntersect(const PlatRect& a, const PlatRect& b);
+inline bool PlatRectEmpty(const PlatRect& r) {
+    return r.X1 >= r.X2 || r.Y1 >= r.Y2;
+}
+// Composition: a recorded frame stops recording here; what it recorded so far is drawn whole
+// and the rest of the frame is drawn as it comes. Called before anything reads the back buffer
+// or changes a drawable the frame's list reads.
+void PlatComposeGoDirect();

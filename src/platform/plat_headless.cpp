@@ -34,6 +34,15 @@ void PlatHeadlessDesktopSet(int width, int height) {
     platDisplay.HeadlessDesktopH = std::max(height, 1);
 }
 
+void PlatHeadlessDisplayModesSet(const std::vector<PlatDisplayMode>& modes) {
+    platDisplay.HeadlessModes.assign(modes.begin(),
+                                     modes.begin() + std::min<size_t>(modes.size(), kMaxDisplayModes));
+}
+
+void PlatHeadlessDpiSet(int dpi) {
+    platDisplay.HeadlessDpi = dpi < 1 ? 96 : dpi;
+}
+
 void PlatHeadlessVideoMemorySet(int64_t bytes) {
     platDisplay.VideoMemory = bytes < 0 ? -1 : bytes;
 }

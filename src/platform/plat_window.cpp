@@ -13,6 +13,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +121,7 @@ static bool PictureTextureEnsure() {
                                   d.DisplayWidth, d.DisplayHeight);
     d.TextureWidth = d.Texture ? d.DisplayWidth : 0;
     d.TextureHeight = d.Texture ? d.DisplayHeight : 0;
+    d.TextureStale = true;
     return d.Texture != nullptr;
 }
 
@@ -187,6 +189,24 @@ static bool VideoUp() {
     return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
 }
 
+// True for an OpenGL renderer whose driver draws with the processor (Mesa's llvmpipe, softpipe
+// or swrast: a virtual display, or no graphics driver). It would rasterise the whole window at
+// every present; SDL's software renderer draws into the window's own pixels, which stay between
+// presents, so a present there redraws only the rectangle that changed.
+static bool RasterisesOnTheProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
 bool PlatInit() {
     PlatDisplayState& d = platDisplay;
     if (d.Initialised) return true;
@@ -216,6 +236,13 @@ bool PlatInit() {
         if (!d.Window) return false;
         Uint32 rflags = SDL_RENDERER_ACCELERATED | (d.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
         d.Renderer = SDL_CreateRenderer(d.Window, -1, rflags);
+        if (d.Renderer && RasterisesOnTheProcessor(d.Renderer)) {
+            SDL_DestroyRenderer(d.Renderer);
+            d.Renderer = nullptr;
+            // The window's own pixels, shown through the window system directly (SDL would
+            // otherwise emulate them with an OpenGL texture: the same rasteriser again).
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         if (!d.Renderer) d.Renderer = SDL_CreateRenderer(d.Window, -1, SDL_RENDERER_SOFTWARE);
         if (!d.Renderer) {
             SDL_DestroyWindow(d.Window);
@@ -224,6 +251,8 @@ bool PlatInit() {
         }
         SDL_RendererInfo info;
         d.HasVSync = SDL_GetRendererInfo(d.Renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+        d.SurfaceRenderer =
+            SDL_GetRendererInfo(d.Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
         if (!PictureTextureEnsure()) {
             PlatShutdown();
             return false;
@@ -488,16 +517,42 @@ static void MenuLayerUpload() {
     d.MenuDirty = false;
 }
 
-// Draws the window's whole picture into the renderer: the stretched back buffer and the menu.
-static bool RenderFrame() {
+// Hands the window's texture the back-buffer pixels changed since it last took them (all of
+// them after the texture was made); returns that rectangle.
+static PlatRect PictureUpload() {
+    PlatDisplayState& d = platDisplay;
+    PlatRect r = d.TextureStale ? PlatBackRect() : PlatRectIntersect(d.Changed, PlatBackRect());
+    d.Changed = {0, 0, 0, 0};
+    d.TextureStale = false;
+    if (PlatRectEmpty(r) || d.BackBuffer.empty()) return {0, 0, 0, 0};
+    SDL_Rect rect = {r.X1, r.Y1, r.X2 - r.X1, r.Y2 - r.Y1};
+    SDL_UpdateTexture(d.Texture, &rect, d.BackBuffer.data() + (size_t)r.Y1 * d.DisplayWidth + r.X1,
+                      d.DisplayWidth * 4);
+    return r;
+}
+
+// Draws the window's picture into the renderer: the stretched back buffer and the menu. With
+// `only` (back-buffer pixels), a renderer that keeps the window's pixels redraws just the window
+// area those pixels land in, widened by a pixel for the filtering of a stretched picture.
+static bool RenderFrame(const PlatRect* only) {
     PlatDisplayState& d = platDisplay;
     if (!d.Renderer || !PictureTextureEnsure()) return false;
-    SDL_UpdateTexture(d.Texture, nullptr, d.BackBuffer.data(), d.DisplayWidth * 4);
-    SDL_SetRenderDrawColor(d.Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(d.Renderer);
     int px, py, pw, ph;
     PlatPictureRect(&px, &py, &pw, &ph);
     SDL_Rect dst = {px, py, pw, ph};
+    if (only && d.SurfaceRenderer && d.DisplayWidth > 0 && d.DisplayHeight > 0) {
+        int x1 = px + (int)((int64_t)only->X1 * pw / d.DisplayWidth) - 1;
+        int y1 = py + (int)((int64_t)only->Y1 * ph / d.DisplayHeight) - 1;
+        int x2 = px + (int)(((int64_t)only->X2 * pw + d.DisplayWidth - 1) / d.DisplayWidth) + 1;
+        int y2 = py + (int)(((int64_t)only->Y2 * ph + d.DisplayHeight - 1) / d.DisplayHeight) + 1;
+        SDL_Rect clip = {x1, y1, x2 - x1, y2 - y1};
+        SDL_RenderSetClipRect(d.Renderer, &clip);
+        SDL_RenderCopy(d.Renderer, d.Texture, nullptr, &dst);
+        SDL_RenderSetClipRect(d.Renderer, nullptr);
+        return true;
+    }
+    SDL_SetRenderDrawColor(d.Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(d.Renderer);
     SDL_RenderCopy(d.Renderer, d.Texture, nullptr, &dst);
     if (PlatMenuBarShownHeight() > 0) {
         MenuLayerUpload();
@@ -511,17 +566,33 @@ static bool RenderFrame() {
     return true;
 }
 
-// Waits for the next 1/60 s step of a fixed grid, so that the rate does not drift.
-static void FrameWait() {
+constexpr int64_t kFrameNs = 1000000000 / 60;
+
+static int64_t MonotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
+}
+
+// Ends a pass on a fixed 1/60 s grid, so that the rate does not drift: sleeps to the next step
+// (never spins). After a present that waited for the vertical blank itself (a little less
+// than a step since the last one), the grid follows the display instead; a renderer that
+// claims VSync but returns at once (a virtual display) is held back like one without.
+static void FrameWait(bool presentedWithVSync) {
     PlatDisplayState& d = platDisplay;
-    const uint64_t freq = SDL_GetPerformanceFrequency(), frame = freq / 60;
-    uint64_t now = SDL_GetPerformanceCounter(), next = d.LastPresentNs + frame;
-    if (d.LastPresentNs && now < next) {
-        SDL_Delay((Uint32)((next - now) * 1000 / freq));
-        while (SDL_GetPerformanceCounter() < next) {}
+    int64_t now = MonotonicNs(), next = d.LastFrameNs + kFrameNs;
+    if (presentedWithVSync && d.LastFrameNs && now >= next - kFrameNs / 4) {
+        d.LastFrameNs = now;
+        return;
     }
-    now = SDL_GetPerformanceCounter();
-    d.LastPresentNs = (d.LastPresentNs && now - next < frame) ? next : now;
+    if (d.LastFrameNs && now < next) {
+        timespec until = {(time_t)(next / 1000000000), (long)(next % 1000000000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {}
+        d.LastFrameNs = next;
+        return;
+    }
+    // Late (or the first pass): a pass that overran by less than a step keeps the grid.
+    d.LastFrameNs = (d.LastFrameNs && now - next < kFrameNs) ? next : now;
 }
 
 void PlatPresent() {
@@ -532,19 +603,22 @@ void PlatPresent() {
         PlatAudioAdvanceMs(d.HeadlessFrameMs);
         return;
     }
-    // A frame identical to the one on screen (a story waiting for a click) is not uploaded
-    // or presented again; only the frame time passes. That keeps an idle game cheap.
-    size_t n = d.BackBuffer.size();
-    if (!d.PresentForced && !d.MenuDirty && d.Presented.size() == n &&
-        std::memcmp(d.Presented.data(), d.BackBuffer.data(), n * 4) == 0) {
-        if (d.VSync) FrameWait();
+    // A frame that changed nothing on screen (a story waiting for a click) is neither uploaded
+    // nor presented again; only the frame time passes. One that changed a little (the click-wait
+    // marker) uploads and, where the window keeps its pixels, redraws only that part. A menu
+    // drawn over the picture (an open sub-menu, the revealed bar) needs the whole window.
+    if (!d.Renderer || !PictureTextureEnsure()) return;
+    PlatRect changed = PictureUpload();
+    if (PlatRectEmpty(changed) && !d.PresentForced && !d.MenuDirty) {
+        if (d.VSync) FrameWait(false);
         return;
     }
-    if (!RenderFrame()) return;
-    if (d.VSync && !d.HasVSync) FrameWait();
+    bool menuOverPicture = PlatMenuBarShownHeight() > 0 && (d.MenuOpen >= 0 || !PlatMenuReservesStrip());
+    bool whole = d.PresentForced || d.MenuDirty || menuOverPicture;
+    if (!RenderFrame(whole ? nullptr : &changed)) return;
+    if (d.VSync && !d.HasVSync) FrameWait(false);
     SDL_RenderPresent(d.Renderer);
-    if (d.HasVSync) d.LastPresentNs = SDL_GetPerformanceCounter();
-    d.Presented = d.BackBuffer;
+    if (d.VSync && d.HasVSync) FrameWait(true);
     d.PresentForced = false;
     d.MenuDirty = false; // drawn, or no bar to draw
 }
@@ -552,7 +626,10 @@ void PlatPresent() {
 bool PlatWindowRead(std::vector<uint32_t>& pixels, int* width, int* height) {
     PlatDisplayState& d = platDisplay;
     // Read the frame just drawn, before a present: what a swapped buffer holds is undefined.
-    if (!RenderFrame()) return false;
+    if (!d.Renderer || !PictureTextureEnsure()) return false;
+    PictureUpload();
+    if (!RenderFrame(nullptr)) return false;
+    d.PresentForced = true; // drawn but not yet shown
     int w, h;
     if (SDL_GetRendererOutputSize(d.Renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
     pixels.assign((size_t)w * h, 0);
@@ -626,16 +703,11 @@ PlatDateTime PlatLocalTime() {
 
 // ---- display modes ----
 
-static const PlatDisplayMode kHeadlessModes[] = {
-    {1920, 1080, 32}, {1920, 1080, 16}, {1280, 1024, 32}, {1280, 1024, 16}, {1280, 720, 32}, {1280, 720, 16},
-    {1024, 768, 32},  {1024, 768, 16},  {800, 600, 32},   {800, 600, 16},   {640, 480, 32},  {640, 480, 16},
-};
-
 bool PlatDisplayModeEnum(int index, PlatDisplayMode* mode) {
     if (index < 0 || !mode) return false;
     if (platDisplay.Headless) {
-        if (index >= (int)(sizeof kHeadlessModes / sizeof kHeadlessModes[0])) return false;
-        *mode = kHeadlessModes[index];
+        if (index >= (int)platDisplay.HeadlessModes.size()) return false;
+        *mode = platDisplay.HeadlessModes[index];
         return true;
     }
     if (!VideoUp()) return false;
@@ -659,6 +731,18 @@ bool PlatDisplayModeEnum(int index, PlatDisplayMode* mode) {
         }
     }
     return false;
+}
+
+int PlatDisplayDpi() {
+    PlatDisplayState& d = platDisplay;
+    if (d.Headless) return d.HeadlessDpi;
+    // SDL reports the physical density of X11 screens (often a guess), not the desktop's text
+    // scale; the one scale it knows for sure is the pixel ratio of a high-density window.
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    if (!d.Window || !d.Renderer) return 96;
+    SDL_GetWindowSize(d.Window, &ww, &wh);
+    if (SDL_GetRendererOutputSize(d.Renderer, &pw, &ph) != 0 || ww <= 0 || pw <= 0) return 96;
+    return 96 * pw / ww;
 }
 
 static bool ModeOffered(int w, int h, int bits) {

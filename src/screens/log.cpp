@@ -91,35 +91,56 @@ int DrawnBase() {
 
 // The part of an element in its normal or pointed state.
 int Part(BacklogPart normal, bool pointed) {
-    return backlog.PartImages[pointed ? normal + 1 : normal];
+    return backlog.Parts[pointed ? normal + 1 : normal].Image;
 }
 
-// Uploads every picture of the open screen from its CPU-side sheet (opening, device restore).
-void UploadBacklog() {
-    GpuImageReplace(backlog.BaseImage, backlog.BaseSheet);
-    GpuImageReplace(backlog.TextImage, backlog.TextSheet);
-    for (int i = 0; i < kBacklogPartCount; i++)
-        GpuImageReplace(backlog.PartImages[i], backlog.PartSheets[i]);
+bool Live(int sheet) {
+    int w = 0, h = 0;
+    return CpuImageSize(sheet, &w, &h);
 }
 
-// Device restore while the screen is open: the old drawables are gone; make them again.
-void ReuploadBacklog() {
-    backlog.BaseImage = backlog.TextImage = -1;
-    std::fill(std::begin(backlog.PartImages), std::end(backlog.PartImages), -1);
-    UploadBacklog();
+// A drawable of the picture's sheet, unless the one held is alive and made from that sheet.
+void Upload(BacklogPicture& p) {
+    int w = 0, h = 0;
+    if (p.Image >= 0 && p.ImageOf == p.Sheet && GpuImageSize(p.Image, &w, &h)) return;
+    GpuImageReplace(p.Image, p.Sheet);
+    p.ImageOf = p.Sheet;
 }
 
-void ForgetHandles() {
-    backlog.BaseSheet = backlog.BaseImage = backlog.TextSheet = backlog.TextImage = -1;
-    std::fill(std::begin(backlog.PartSheets), std::end(backlog.PartSheets), -1);
-    std::fill(std::begin(backlog.DrawnParts), std::end(backlog.DrawnParts), -1);
-    std::fill(std::begin(backlog.PartImages), std::end(backlog.PartImages), -1);
+// Every picture of the screen ready to draw: the sheets made where missing or dead, then their
+// drawables (opening, device restore).
+void PreparePictures() {
+    BacklogPicture& base = backlog.Base;
+    if (!Live(base.Sheet)) {
+        base.Sheet = LoadImage(kBacklogBaseName);
+        if (base.Sheet < 0) base.Sheet = DrawnBase();
+    }
+    if (!Live(backlog.Text.Sheet)) backlog.Text.Sheet = CpuImageCreate(kBacklogTextWidth, kBacklogTextHeight);
+    for (int i = 0; i < kBacklogPartCount; i++) {
+        BacklogPicture& p = backlog.Parts[i];
+        if (win.BacklogParts[i] >= 0) {
+            if (p.Owned) CpuImageRelease(p.Sheet);
+            p.Sheet = win.BacklogParts[i];
+            p.Owned = 0;
+        } else if (!p.Owned || !Live(p.Sheet)) {
+            const DrawnPart& d = kDrawnParts[i];
+            p.Sheet = DrawnBox(d.width, d.height, d.fill, d.label);
+            p.Owned = 1;
+        }
+        Upload(p);
+    }
+    Upload(base);
+    Upload(backlog.Text);
+}
+
+void ForgetPicture(BacklogPicture& p) {
+    p = BacklogPicture{-1, 0, -1, -1};
 }
 
 // The 16 rows from the scroll position: text into the text image, the voice of each header row.
 void Render() {
-    CpuImageFill(backlog.TextSheet, 0, 0, 0, 0);
-    const TextSurface surface = TextSurfaceOf(backlog.TextSheet);
+    CpuImageFill(backlog.Text.Sheet, 0, 0, 0, 0);
+    const TextSurface surface = TextSurfaceOf(backlog.Text.Sheet);
     const int count = (int)backlog.DisplayLines.size();
     const int pitch = settings.LayoutSets[0].PitchX;
     backlog.First = std::max(0, count - kBacklogRows - backlog.Scroll + 1);
@@ -133,7 +154,8 @@ void Render() {
         if (!line.Text.empty())
             DrawTextLine(line.Text, 0, kBacklogRowHeight * r, kGlyphWhite, surface, pitch);
     }
-    GpuImageReplace(backlog.TextImage, backlog.TextSheet);
+    GpuImageReplace(backlog.Text.Image, backlog.Text.Sheet);
+    backlog.Text.ImageOf = backlog.Text.Sheet;
     backlog.ThumbOffset =
         count > kBacklogRows ? backlog.First * kBacklogThumbTravel / (count - kBacklogRows) : 0;
     BacklogPointer(); // the rows under the pointer may have changed
@@ -180,7 +202,10 @@ void TakePage() {
 
 void BacklogInit() {
     backlog = BacklogState{};
-    ForgetHandles();
+    ForgetPicture(backlog.Base);
+    ForgetPicture(backlog.Text);
+    for (BacklogPicture& p : backlog.Parts)
+        ForgetPicture(p);
     // One trim's worth of room beyond the capacity, so appending never moves the lists.
     backlog.Texts.reserve(kBacklogCapacity + 1);
     backlog.Scenes.reserve(kBacklogCapacity + 1);
@@ -188,7 +213,7 @@ void BacklogInit() {
     text.Window.PageFinished = TakePage;
     win.Actions.OpenBacklog = OpenBacklog;
     composeHooks.Screen[2] = DrawBacklog;
-    restoreHooks.Screen[2] = ReuploadBacklog;
+    restoreHooks.Screen[2] = PreparePictures;
 }
 
 void AppendBacklog(const std::string& text, const std::string& scene, const std::string& speaker,
@@ -258,17 +283,7 @@ void OpenBacklog() {
     global.SystemScreen = 2;
     backlog.Scroll = 1;
     backlog.Pointed = kBacklogPointedNone;
-    backlog.BaseSheet = LoadImage(kBacklogBaseName);
-    if (backlog.BaseSheet < 0) backlog.BaseSheet = DrawnBase();
-    backlog.TextSheet = CpuImageCreate(kBacklogTextWidth, kBacklogTextHeight);
-    for (int i = 0; i < kBacklogPartCount; i++) {
-        if (win.BacklogParts[i] >= 0) {
-            backlog.PartSheets[i] = win.BacklogParts[i];
-            continue;
-        }
-        const DrawnPart& d = kDrawnParts[i];
-        backlog.PartSheets[i] = backlog.DrawnParts[i] = DrawnBox(d.width, d.height, d.fill, d.label);
-    }
+    PreparePictures();
     // Rows of 2e − 2 bytes, e the full-width characters of the text width at the window's pitch.
     const int e = kBacklogTextWidth / std::max(1, text.TextPitchX);
     const int rowBytes = 2 * e - 2;
@@ -276,7 +291,6 @@ void OpenBacklog() {
     const size_t entries = std::min({backlog.Texts.size(), backlog.Scenes.size(), backlog.Speakers.size()});
     for (size_t i = 0; i < entries; i++)
         BacklogEntryLines(backlog.Texts[i], backlog.Speakers[i], rowBytes, backlog.DisplayLines);
-    UploadBacklog();
     Render();
 }
 
@@ -284,13 +298,13 @@ void DrawBacklog() {
     const int ox = global.ScreenOriginX, oy = global.ScreenOriginY;
     const int p = backlog.Pointed;
     PlatBlendSet(kPlatBlendAlpha, 255);
-    GpuImageDraw(ox, oy, backlog.BaseImage, 0);
-    GpuImageDraw(ox + kBacklogBarX, oy + kBacklogBarY, backlog.PartImages[kPartBar], 1);
+    GpuImageDraw(ox, oy, backlog.Base.Image, 0);
+    GpuImageDraw(ox + kBacklogBarX, oy + kBacklogBarY, backlog.Parts[kPartBar].Image, 1);
     GpuImageDraw(ox + kBacklogBarX, oy + kBacklogUpY, Part(kPartUp, p == kBacklogPointedUp), 1);
     GpuImageDraw(ox + kBacklogBarX, oy + kBacklogDownY, Part(kPartDown, p == kBacklogPointedDown), 1);
-    GpuImageDraw(ox + kBacklogBarX, oy + kBacklogBarY + backlog.ThumbOffset, backlog.PartImages[kPartThumb],
+    GpuImageDraw(ox + kBacklogBarX, oy + kBacklogBarY + backlog.ThumbOffset, backlog.Parts[kPartThumb].Image,
                  1);
-    GpuImageDraw(ox + kBacklogTextX, oy + kBacklogTextY, backlog.TextImage, 1);
+    GpuImageDraw(ox + kBacklogTextX, oy + kBacklogTextY, backlog.Text.Image, 1);
     const int vx = ox + settings.DialogOffsets[kDialogOffsetBacklog] + kBacklogVoiceX;
     for (int r = 0; r < kBacklogRows; r++)
         if (!backlog.RowVoices[r].empty())
@@ -340,15 +354,6 @@ void BacklogClick(int pressed) {
 }
 
 void CloseBacklog() {
-    CpuImageRelease(backlog.BaseSheet);
-    CpuImageRelease(backlog.TextSheet);
-    GpuImageRelease(backlog.BaseImage);
-    GpuImageRelease(backlog.TextImage);
-    for (int i = 0; i < kBacklogPartCount; i++) {
-        CpuImageRelease(backlog.DrawnParts[i]);
-        GpuImageRelease(backlog.PartImages[i]);
-        backlog.PartSheets[i] = -1; // the loaded parts belong to the message window
-    }
     std::vector<BacklogLine>().swap(backlog.DisplayLines);
     for (std::string& v : backlog.RowVoices)
         v.clear();

@@ -78,26 +78,36 @@ struct BacklogLine {
     bool Header;
 };
 
+// One picture of the backlog screen: its CPU-side sheet and the drawable made from it. The
+// pictures are made at the first opening and kept for the run, so that an opening only builds
+// the lines and draws 16 rows; a handle found dead at an opening (a full image reset, a lost
+// device) is made again.
+struct BacklogPicture {
+    int Sheet;   // CPU-side image, -1 none
+    int Owned;   // 1: made here and freed here; 0: the message window's part
+    int Image;   // drawable, -1 none
+    int ImageOf; // the sheet Image was made from
+};
+
 // The unit's state. Lifetime: the lists live for the whole run (emptied and refilled by loading
-// a game); the screen fields live while SystemScreen is 2, the page-back fields while it is 3.
+// a game); the screen's lines and rows live while SystemScreen is 2 (its pictures from its
+// first opening on), the page-back fields while SystemScreen is 3.
 struct BacklogState {
     std::vector<std::string> Texts;    // page text, lines joined with "\n"
     std::vector<std::string> Scenes;   // "background,sprite,sprite…"
     std::vector<std::string> Speakers; // "speaker,voice"
 
     // Backlog screen.
-    std::vector<BacklogLine> DisplayLines; // every entry's lines, oldest first, built on opening
-    int Scroll;                            // 1 shows the newest lines; each step up adds 1
-    int First;                             // display line shown in row 0
-    int Pointed;                           // kBacklogPointed…
-    std::string RowVoices[kBacklogRows];   // voice clip of each visible row ("" none)
-    int ThumbOffset;                       // pixels below kBacklogBarY
-    int BaseSheet, BaseImage;              // "sys_bl_base" (or its drawn stand-in) and its drawable
-    int TextSheet, TextImage;              // the rows' text, kBacklogTextWidth × kBacklogTextHeight
-    int PartSheets[kBacklogPartCount];     // the message window's part, or a drawn stand-in
-    int DrawnParts[kBacklogPartCount];     // the drawn stand-ins made here (-1 for a loaded part)
-    int PartImages[kBacklogPartCount];     // drawables of PartSheets
-    int RowsRendered;                      // rows drawn by the last render (benchmarks, tests)
+    std::vector<BacklogLine> DisplayLines;   // every entry's lines, oldest first, built on opening
+    int Scroll;                              // 1 shows the newest lines; each step up adds 1
+    int First;                               // display line shown in row 0
+    int Pointed;                             // kBacklogPointed…
+    std::string RowVoices[kBacklogRows];     // voice clip of each visible row ("" none)
+    int ThumbOffset;                         // pixels below kBacklogBarY
+    BacklogPicture Base;                     // "sys_bl_base", or its drawn stand-in
+    BacklogPicture Text;                     // the rows, kBacklogTextWidth × kBacklogTextHeight
+    BacklogPicture Parts[kBacklogPartCount]; // the message window's parts, or drawn stand-ins
+    int RowsRendered;                        // rows drawn by the last render (benchmarks, tests)
 
     // Page-back view.
     int ViewIndex;               // 1 is the newest page
@@ -145,7 +155,7 @@ void BacklogHeld();
 // A press on the backlog screen: the right button closes it; the left on a voiced row replays
 // the row's voice (a clip that cannot be played is reported and ignored).
 void BacklogClick(int pressed);
-// The right button, ReturnToStory: frees the screen's pictures and lines, SystemScreen 0.
+// The right button, ReturnToStory: frees the display lines, SystemScreen 0.
 void CloseBacklog();
 
 // The wheel turned up in story, choice or click-map mode with no text being typed: the

@@ -2,7 +2,11 @@
 // the save data and the system screens.
 #include "screens/screens_cmd.h"
 
+#include "platform/plat_services.h"
+#include "screens/config.h"
 #include "screens/save.h"
+#include "screens/system.h"
+#include "screens/system_panel.h"
 #include "script/script.h"
 
 // GAMECLR: the persistent flag E999 marks the game as cleared (for every saved game alike), and
@@ -17,5 +21,20 @@ CommandResult CmdGameClear(CommandRecord&) {
 // EXITGAME: the system data is written before the player is asked whether to quit.
 CommandResult CmdExitGame(CommandRecord&) {
     SaveGame(0);
+    AskPanel(PanelQuestion(kDialogQuit), kDialogQuit);
+    return kCmdYield;
+}
+
+CommandResult CmdSetName(CommandRecord&) {
+    AskPanel(PanelQuestion(kDialogTextInput), kDialogTextInput);
+    return kCmdYield;
+}
+
+CommandResult CmdWeb(CommandRecord& r) {
+    const std::string address = CommandReadString(r);
+    if (r.bad) return kCmdBad;
+    // The browser opens beside the game: a full-screen display would hide it.
+    if (Setting(kSettingDisplayMode) != 0) SetDisplayMode(0);
+    if (!address.empty()) PlatOpenWebAddress(address); // a refused address opens nothing
     return kCmdYield;
 }

@@ -5,3 +5,5 @@
 
 CommandResult CmdGameClear(CommandRecord& r); // GAMECLR: the system data is written at once
 CommandResult CmdExitGame(CommandRecord& r);  // EXITGAME: the system data is written, then the quit question
+CommandResult CmdSetName(CommandRecord& r);   // SETNAME: the name entry
+CommandResult CmdWeb(CommandRecord& r);       // WEB address: back to a window, then the browser

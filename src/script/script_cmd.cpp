@@ -160,10 +160,10 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 47 MAP         */ kSeamYields, // title-specific screen
     /* 48 DBG_MODE    */ kNothing,
     /* 49 GAMECLR     */ {CmdGameClear, kCmdComplete},
-    /* 50 EXITGAME    */ {CmdExitGame, kCmdYield}, // the quit question joins with the panel
-    /* 51 LOAD        */ kSeamYields,              // save/load screen
+    /* 50 EXITGAME    */ {CmdExitGame, kCmdYield},
+    /* 51 LOAD        */ kSeamYields, // save/load screen
     /* 52 WHIPPER     */ {CmdWhipper, kCmdStay},
-    /* 53 SETNAME     */ kSeamYields, // panel
+    /* 53 SETNAME     */ {CmdSetName, kCmdYield},
     /* 54 CONFIG      */ kSeamYields, // settings screen
     /* 55 VIEWER      */ kSeamYields, // gallery
     /* 56 OVR         */ {CmdOvr, kCmdComplete},
@@ -180,5 +180,5 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 67 BREAK       */ kFlow,
     /* 68 MAKE_MASK   */ {CmdMakeMask, kCmdComplete},
     /* 69 TW_SET      */ kNothing,
-    /* 70 WEB         */ kSeamYields, // display mode, browser
+    /* 70 WEB         */ {CmdWeb, kCmdYield},
 };

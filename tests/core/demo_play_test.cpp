@@ -1,5 +1,7 @@
 // The demo game end to end: built from demo/ by akaritool build (its generator draws the
-// pictures and makes the sounds) and played through its opening by akaritool play.
+// pictures and makes the sounds) and played through its opening by akaritool play. The opening
+// has cross-fades, the window's fade in, typed pages and the animated click-wait marker: with
+// --check-compose every frame, redrawn only where it changed, must equal a whole redraw.
 #include "play_fixture.h"
 
 using namespace spine;
@@ -20,7 +22,7 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
                         "click\nidle\nstate\n"; // on to the classroom
     std::vector<std::string> s;
     std::string out, err;
-    ASSERT_EQ(RunPlay(game, input, "--registry reg.ini", &s, &err, &out), 0) << err;
+    ASSERT_EQ(RunPlay(game, input, "--registry reg.ini --check-compose", &s, &err, &out), 0) << err;
     ASSERT_EQ(s.size(), 6u) << out;
     EXPECT_EQ(Field(s[0], "BackgroundName"), "\"BG_HILL\"");
     EXPECT_EQ(Field(s[0], "ClickWait"), "1");

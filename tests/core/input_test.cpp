@@ -3,6 +3,8 @@
 #include "text/win_fixture.h"
 
 #include "graphics/mmx.h"
+#include "screens/system_menu.h"
+#include "screens/system_panel.h"
 #include "script/script.h"
 
 namespace {
@@ -15,12 +17,15 @@ class InputTest : public WinTest {
         script.SystemVars[kSysStoryState] = 1;
         backlogOpened = 0;
         win.Actions.OpenBacklog = [] { backlogOpened++; };
+        PanelInit();
+        SystemMenuInit();
     }
     static int backlogOpened;
 };
 int InputTest::backlogOpened;
 
 TEST_F(InputTest, KeysByPlayPhase) {
+    win.Actions.QuickSave = win.Actions.QuickLoad = nullptr; // the table's results, not the saves
     struct Case {
         int key, phase;
         bool consumed;
@@ -101,7 +106,9 @@ TEST_F(InputTest, ClicksStopSkipAndAutoBeforeTurningThePage) {
     Point(100, -3); // over the menu bar
     EXPECT_FALSE(ButtonDown(kButtonLeft));
     Point(100, 100);
+    script.SystemVars[kSysStoryState] = 0;  // outside play a right click opens no menu
     EXPECT_FALSE(ButtonDown(kButtonRight)); // no left button, no page turn
+    script.SystemVars[kSysStoryState] = 1;
     global.ClickWait = 2;
     EXPECT_TRUE(ButtonDown(kButtonLeft));
     EXPECT_EQ(global.ClickWait, 0);
@@ -145,9 +152,6 @@ TEST_F(InputTest, NoStoryInputReachesTheStoryUnderThePanicScreen) {
 }
 
 TEST_F(InputTest, EnterAndEscapeActWhereverThePointerIs) {
-    static int dialogClicks;
-    dialogClicks = 0;
-    input.Calls.DialogClick = [](int pressed) { dialogClicks += pressed; };
     struct Case {
         int x, y;
     } places[] = {{700, 100}, {100, -3}, {-20, 500}}; // beside the picture, over the menu bar, below
@@ -159,10 +163,9 @@ TEST_F(InputTest, EnterAndEscapeActWhereverThePointerIs) {
         EXPECT_FALSE(ButtonDown(kButtonLeft)); // the mouse there is not the game's
     }
     Point(100, -3);
-    global.DialogKind = kDialogQuit;
-    EXPECT_TRUE(KeyDown(kKeyEscape));
-    EXPECT_EQ(dialogClicks, kButtonRight);
-    global.DialogKind = 0;
+    AskPanel(PanelQuestion(kDialogQuit), kDialogQuit);
+    EXPECT_TRUE(KeyDown(kKeyEscape)); // the panel's right click: no
+    EXPECT_EQ(global.DialogKind, 0);
 }
 
 TEST_F(InputTest, OnlyTheLeftButtonPressesQuickButtonsAndChoices) {
@@ -174,13 +177,15 @@ TEST_F(InputTest, OnlyTheLeftButtonPressesQuickButtonsAndChoices) {
         int buttons;
         bool consumed;
         int saves;
-    } cases[] = {{kButtonMiddle, false, 0}, {kButtonRight, false, 0}, {kButtonLeft, true, 1}};
+    } cases[] = {
+        {kButtonMiddle, false, 0}, {kButtonRight, true, 0}, {kButtonLeft, true, 1}}; // right: the menu
     for (const Case& c : cases) {
         ASSERT_EQ(Hover(5), 5);
         global.ClickWait = 1;
         EXPECT_EQ(ButtonDown(c.buttons), c.consumed) << c.buttons;
         EXPECT_EQ(saves, c.saves) << c.buttons;
         EXPECT_EQ(global.ClickWait, 1) << c.buttons; // a button press does not turn the page
+        CloseSystemMenu();
     }
     global.WaitMs = 300;
     EXPECT_FALSE(ButtonDown(kButtonMiddle));
@@ -191,6 +196,7 @@ TEST_F(InputTest, OnlyTheLeftButtonPressesQuickButtonsAndChoices) {
     selectState.HoveredChoice = 1;
     EXPECT_TRUE(ButtonDown(kButtonRight));
     EXPECT_EQ(global.GameMode, 3);
+    CloseSystemMenu();
     EXPECT_TRUE(ButtonDown(kButtonLeft));
     EXPECT_EQ(global.GameMode, 1);
 }
@@ -259,18 +265,12 @@ TEST_F(InputTest, ResizingAddsTheStandardSizeItemOnceAndChoosingItRestoresScaleO
 }
 
 TEST_F(InputTest, MenuConfirmationsAskThePanel) {
-    static std::string asked;
-    static int kind;
-    input.Calls.AskPanel = [](const std::string& q, int k) {
-        asked = q;
-        kind = k;
-    };
     PlatMenuAdd("", kMenuQuit);
     ASSERT_TRUE(PlatHeadlessMenuChoose(kMenuQuit));
     PlatPumpMessages();
     EXPECT_TRUE(ProcessInput());
-    EXPECT_EQ(kind, kDialogQuit);
-    EXPECT_EQ(asked,
+    EXPECT_EQ(global.DialogKind, kDialogQuit);
+    EXPECT_EQ(panel.Message,
               "\x83\x51\x81\x5b\x83\x80\x82\xf0\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48");
 }
 

@@ -2,7 +2,6 @@
 // played headless by akaritool play, checked through its state lines and screenshots. The
 // script is paced by timed waits, so every frame number below is fixed.
 #include "play_fixture.h"
-#include "png_io.h"
 
 using namespace spine;
 
@@ -17,22 +16,7 @@ class ScenePlay : public SpineDirTest {
         ASSERT_TRUE(BuildGame(FixtureSource("scene"), game));
     }
     std::vector<std::string> Play(const std::string& input) { return PlayLines(game, input); }
-    // A screenshot's pixel as 0xRRGGBB.
-    struct Shot {
-        int w = 0, h = 0;
-        std::vector<uint8_t> bgra;
-        uint32_t At(int x, int y) const {
-            const uint8_t* p = &bgra[(static_cast<size_t>(y) * w + x) * 4];
-            return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-        }
-    };
-    Shot Read(const std::string& name) {
-        Shot s;
-        std::string error;
-        EXPECT_TRUE(PngReadFile((dir / "shots" / name).string(), s.w, s.h, s.bgra, error)) << error;
-        if (s.bgra.empty()) s.bgra.assign(4, 0), s.w = s.h = 1;
-        return s;
-    }
+    Shot Read(const std::string& name) { return ReadShot(dir / "shots" / name); }
 };
 
 TEST_F(ScenePlay, BackgroundsSetsSpritesFadeAndShake) {

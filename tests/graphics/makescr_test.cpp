@@ -1,6 +1,7 @@
 // Composition: sprite draw orders, layer order by pixels, shake, objects, the draw retry, the
 // snapshot and set pictures.
 #include "graph_fixture.h"
+#include "platform/plat_display_state.h"
 
 namespace {
 
@@ -159,52 +160,53 @@ TEST_F(Compose, ComposeSetBuildsOneBackgroundPicture) {
     EXPECT_EQ(ComposeSet("#NOWHERE"), -1);
 }
 
-TEST_F(Compose, UnchangedFramesAreKeptOnlyWhenAsked) {
+// A frame redraws only where its draws differ from the previous frame's, and the picture equals
+// a whole redraw; a write outside composition or a reported change makes the next frame whole.
+TEST_F(Compose, FramesRedrawOnlyWhereTheirDrawsDiffer) {
     Start({{"CH", 10, 20, 0xFFFF0000}, {"CH2", 10, 20, 0xFF00FF00}});
     global.GameMode = 1;
     SetBackground("S00F", -1);
     graph.SpriteCount = 1;
     graph.SpriteNames[0] = "CH";
     SetSprites(-1);
-    // A white dot drawn straight into the back buffer survives exactly the kept frames.
-    auto dot = [] { PlatBoxDraw(0, 0, 1, 1, 0xFFFFFF, 1); };
-    auto dotKept = [this] { return Pixel(0, 0) == 0xFFFFFFu; };
+    const PlatRect all = PlatBackRect(), none = {0, 0, 0, 0};
+    auto same = [](const PlatRect& a, const PlatRect& b) {
+        return (PlatRectEmpty(a) && PlatRectEmpty(b)) ||
+               (a.X1 == b.X1 && a.Y1 == b.Y1 && a.X2 == b.X2 && a.Y2 == b.Y2);
+    };
+    ComposeFrame();
+    ComposeFrame();
+    EXPECT_TRUE(same(platDisplay.LastRedrawn, none)) << "nothing changed, nothing drawn";
 
+    // A dot drawn straight into the back buffer: the next frame is drawn whole and covers it.
+    PlatBoxDraw(0, 0, 1, 1, 0xFFFFFF, 1);
     ComposeFrame();
-    dot();
-    ComposeFrame();
-    EXPECT_FALSE(dotKept()); // off by default: every frame is drawn
-    makescr.SkipUnchangedFrames = 1;
-    ComposeFrame(); // the first frame with the switch on is drawn
-    dot();
-    ComposeFrame();
-    EXPECT_TRUE(dotKept());
-    EXPECT_EQ(makescr.FramesSkipped, 1);
+    EXPECT_TRUE(same(platDisplay.LastRedrawn, all));
+    EXPECT_NE(Pixel(0, 0), 0xFFFFFFu);
 
+    const int sx = graph.Sprites[0].x, sy = graph.Sprites[0].y;
     struct Change {
         const char* what;
         void (*apply)();
+        PlatRect redrawn; // x2 = -1: the whole picture
     } changes[] = {
-        {"sprite", [] { graph.SpriteNames[0] = "CH2", SetSprites(-1); }},
-        {"draw order", [] { script.SystemVars[kSpriteDrawOrderVar] = 3; }},
-        {"object", [] { script.SystemVars[kObjectLayerModeVar] = 1; }},
-        {"mode", [] { global.SystemScreen = 1; }},
-        {"reported", [] { ComposeChanged(); }},
-        {"transition", [] { StartTransition(1); }},
+        {"sprite", [] { graph.SpriteNames[0] = "CH2", SetSprites(-1); }, {sx, sy, sx + 10, sy + 20}},
+        {"draw order", [] { script.SystemVars[kSpriteDrawOrderVar] = 3; }, none},
+        {"reported", [] { ComposeChanged(); }, {0, 0, -1, 0}},
+        {"background", [] { SetBackground("S0F0", -1); }, {0, 0, -1, 0}},
+        {"transition", [] { StartTransition(1); }, {0, 0, -1, 0}},
     };
     for (const Change& c : changes) {
         c.apply();
-        dot();
         ComposeFrame();
-        EXPECT_FALSE(dotKept()) << c.what;
-        if (mmx.TransitionType != 0) {
-            while (mmx.TransitionType != 0)
-                ComposeFrame();
-            ComposeFrame(); // the frame after the effect is drawn once more
+        EXPECT_TRUE(PlatComposeCheck()) << c.what;
+        EXPECT_TRUE(same(platDisplay.LastRedrawn, c.redrawn.X2 == -1 ? all : c.redrawn)) << c.what;
+        while (mmx.TransitionType != 0) {
+            ComposeFrame();
+            EXPECT_TRUE(PlatComposeCheck()) << c.what;
         }
-        dot();
         ComposeFrame();
-        EXPECT_TRUE(dotKept()) << c.what;
+        EXPECT_TRUE(same(platDisplay.LastRedrawn, none)) << c.what << ": the frame after";
     }
 }
 
@@ -232,7 +234,7 @@ int calls[8];
 TEST_F(Compose, RestoreCallsTheLayersOfTheOpenScreens) {
     Start({});
     restoreHooks.MessageWindow = [] { calls[0]++; };
-    restoreHooks.Dialog = [] { calls[1]++; };
+    restoreHooks.Panel = [] { calls[1]++; };
     restoreHooks.Screen[4] = [] { calls[2]++; };
     restoreHooks.Choices = [] { calls[3]++; };
     restoreHooks.ClickMap = [] { calls[4]++; };

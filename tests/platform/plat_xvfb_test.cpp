@@ -49,6 +49,43 @@ template <class F> bool PumpUntil(F f) {
     return false;
 }
 
+// A composed frame that changes a little is presented by redrawing only that part of the window
+// (the software renderer keeps the window's pixels): what the window shows afterwards, read
+// without drawing anything again, is still exactly the back buffer.
+TEST_F(XvfbWindow, PresentsOnlyTheChangedPartOfAComposedFrame) {
+    PlatHeadlessSet(false);
+    ASSERT_TRUE(PlatDisplayModeSet(64, 48, 32, 60));
+    PlatWindowedSet(1);
+    PlatWindowScaleSet(1.0, -1.0);
+    PlatMenuReset();
+    ASSERT_TRUE(PlatInit());
+    auto frame = [](int boxX) {
+        PlatComposeBegin();
+        PlatBlendSet(kPlatBlendAlpha, 255);
+        PlatBoxDraw(0, 0, 64, 48, 0x3366CC, 1);
+        PlatBoxDraw(boxX, 10, boxX + 8, 18, 0xFF0000, 1);
+        PlatComposeEnd();
+        PlatPresent();
+    };
+    auto shown = [] {
+        SDL_Renderer* r = SDL_GetRenderer(static_cast<SDL_Window*>(PlatMainWindow()));
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r, &w, &h);
+        std::vector<uint32_t> px((size_t)w * h);
+        EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0);
+        return px;
+    };
+    int w, h, pitch;
+    for (int x : {10, 10, 30, 31, 31}) {
+        frame(x);
+        const uint32_t* back = PlatBackBuffer(&w, &h, &pitch);
+        std::vector<uint32_t> px = shown();
+        ASSERT_EQ(px.size(), (size_t)w * h);
+        for (int i = 0; i < w * h; i++)
+            ASSERT_EQ(px[i] | 0xFF000000u, back[i] | 0xFF000000u) << "box at " << x << ", pixel " << i;
+    }
+}
+
 TEST_F(XvfbWindow, OpensDrawsPresentsAndReadsBack) {
     PlatHeadlessSet(false);
     ASSERT_TRUE(PlatDisplayModeSet(64, 48, 32, 60));

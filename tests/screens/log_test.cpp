@@ -256,19 +256,30 @@ TEST_F(BacklogScreenTest, PointerRegionsAndVoicedRows) {
     EXPECT_TRUE(ButtonDown(kButtonRight));
     EXPECT_EQ(global.SystemScreen, 0);
     EXPECT_EQ(global.SkipHeld, 0);
-    EXPECT_EQ(backlog.TextSheet, -1);
-    EXPECT_EQ(backlog.BaseImage, -1);
     EXPECT_TRUE(backlog.DisplayLines.empty());
 }
 
-TEST_F(BacklogScreenTest, QuickButtonThreeAndReturnToStory) {
+TEST_F(BacklogScreenTest, QuickButtonThreeReturnToStoryAndThePicturesKept) {
     Pages(2);
     global.ClickWait = 1;
     QuickButtonAction(3);
     EXPECT_EQ(global.SystemScreen, 2);
+    const BacklogPicture kept = backlog.Base;
     ReturnToStory();
     EXPECT_EQ(global.SystemScreen, 0);
-    EXPECT_EQ(backlog.TextSheet, -1);
+    // Opened again: the pictures of the first opening serve.
+    QuickButtonAction(3);
+    EXPECT_EQ(backlog.Base.Sheet, kept.Sheet);
+    EXPECT_EQ(backlog.Base.Image, kept.Image);
+    CloseBacklog();
+    // A full image reset frees them all: the next opening makes them again.
+    RebuildScreenState(true);
+    QuickButtonAction(3);
+    EXPECT_NE(backlog.Base.Sheet, kept.Sheet);
+    ComposeFrame();
+    EXPECT_EQ(Pixel(5, 5), kBase & 0xFFFFFF);
+    EXPECT_EQ(Pixel(1210, 10), kUp & 0xFFFFFF);
+    EXPECT_EQ(Pixel(200, 52), 0xFFFFFFu); // page0 in row 0
 }
 
 // Without any backlog picture the screen is drawn: the list still shows and scrolls.
@@ -281,7 +292,7 @@ TEST_F(BacklogFallbackTest, MissingPicturesAreDrawn) {
         AppendBacklog("line", "", "A", "V1");
     OpenBacklog();
     for (int i = 0; i < kBacklogPartCount; i++)
-        EXPECT_GE(backlog.PartImages[i], 0) << i;
+        EXPECT_EQ(backlog.Parts[i].Owned, 1) << i;
     ComposeFrame();
     EXPECT_EQ(Pixel(5, 5), 0x000000u);                // black base
     EXPECT_EQ(Pixel(1000 + 4, 300), 0xC0C0C0u);       // the panel behind the rows
@@ -291,8 +302,6 @@ TEST_F(BacklogFallbackTest, MissingPicturesAreDrawn) {
     BacklogWheel(1);
     EXPECT_EQ(backlog.Scroll, 2);
     CloseBacklog();
-    for (int i = 0; i < kBacklogPartCount; i++)
-        EXPECT_EQ(backlog.DrawnParts[i], -1);
 }
 
 // ---- The page-back view ----

@@ -1,8 +1,14 @@
 // Shared fixture for the system screens' tests: the message window fixture at the 1280 × 720
-// picture the screens' fixed layouts are made for, a glyph table whose every character is a
-// solid square (so text shows as countable blocks of its colour), and the screens' Init.
+// picture the screens' fixed layouts are made for (or another size), a glyph table whose every
+// character is a solid square (so text shows as countable blocks of its colour), and the
+// screens' Init as start-up runs them.
 #pragma once
+#include "screens/config.h"
 #include "screens/log.h"
+#include "screens/system.h"
+#include "screens/system_menu.h"
+#include "screens/system_panel.h"
+#include "sjis_text.h"
 #include "text/win_fixture.h"
 
 class ScreenTest : public WinTest {
@@ -12,11 +18,36 @@ class ScreenTest : public WinTest {
     using GraphTest::Pixel;          // of the back buffer (x, y)
     using WinTest::DefaultPictures;  // the window's pictures
     using WinTest::Pixel;            // of a CPU image (image, x, y)
+    // Setting indexes (the window fixture's names of the same settings are G indexes).
+    static constexpr int kSettingSkipMode = ::kSettingSkipMode;
+    static constexpr int kSettingWindowOpacity = ::kSettingWindowOpacity;
+    static constexpr int kSettingMessageSpeed = ::kSettingMessageSpeed;
 
-    void StartScreens(const std::vector<TestPicture>& pictures) {
-        StartWindow(pictures, kScreenW, kScreenH);
+    void StartScreens(const std::vector<TestPicture>& pictures, int width = kScreenW, int height = kScreenH) {
+        StartWindow(pictures, width, height);
         text.GlyphCell = kGlyph;
         text.GlyphTable.assign(static_cast<size_t>(kGlyphSlots) * 2 * kGlyph * kGlyph, 255);
+        PlatDisplayMode m;
+        for (int i = 0; PlatDisplayModeEnum(i, &m); i++)
+            savedModes.push_back(m);
+        global.WindowScale = 1.0;
         BacklogInit();
+        SystemInit();
+        PanelInit();
+        SystemMenuInit();
     }
+    // The panel and menu tests: a 640 × 480 game in the story, in normal play.
+    void Start(const std::vector<TestPicture>& pictures) {
+        StartScreens(pictures, kGameW, kGameH);
+        global.GameMode = 1;
+        script.SystemVars[kSysStoryState] = 1;
+    }
+    void TearDown() override {
+        ClosePanel();
+        CloseSystemMenu();
+        panel.ConfirmSaveLoad = nullptr;
+        if (!savedModes.empty()) PlatHeadlessDisplayModesSet(savedModes); // the list outlives the platform
+        WinTest::TearDown();
+    }
+    std::vector<PlatDisplayMode> savedModes;
 };

@@ -1,0 +1,1 @@
+; backlog fixture: no global definitions
