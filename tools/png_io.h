@@ -4,21 +4,32 @@
 #include <png.h>
 
 #include "platform/plat_file.h"
+#include "resources/file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 // Reads any PNG libpng understands (palette, grey, 16-bit, interlaced, ...) as BGRA.
-// Returns false with a message in error.
+// Returns false with a message in error; a picture that passes the picture limits of a game of
+// gameWidth x gameHeight (0 x 0: the side limit alone) is refused from its header, before any
+// pixel memory is taken.
 inline bool PngReadFile(const std::string& path, int& width, int& height, std::vector<uint8_t>& bgra,
-                        std::string& error) {
+                        std::string& error, int gameWidth = 0, int gameHeight = 0) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) {
         error = image.message;
+        return false;
+    }
+    if (!PictureSizeAllowed(int(std::min<png_uint_32>(image.width, 1u << 30)),
+                            int(std::min<png_uint_32>(image.height, 1u << 30)), gameWidth, gameHeight)) {
+        error = std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " pixels: pictures may be " + PictureLimitText(gameWidth, gameHeight);
+        png_image_free(&image);
         return false;
     }
     image.format = PNG_FORMAT_BGRA;

@@ -22,6 +22,7 @@
 #include "tool_fontset.h"
 #include "tool_config.h"
 
+#include "core/global.h"
 #include "core/init.h"
 #include "platform/plat_dxa.h"
 #include "platform/plat_sjis.h"
@@ -50,6 +51,7 @@ struct Build {
     bool oggMusic = false;
     int failures = 0;
     int remade = 0, upToDate = 0;
+    int gameWidth = 0, gameHeight = 0; // from the built settings file, for the picture limits
 };
 
 std::string Lower(std::string s) {
@@ -269,6 +271,13 @@ bool CopyWhole(Build& b, const fs::path& source, const fs::path& target) {
 void BuildImages(Build& b) {
     std::map<std::string, fs::path> files = Sources(b, "images", {".png"});
     if (files.empty()) return;
+    // The game's size bounds its pictures' area (as the engine checks when it loads them).
+    std::vector<unsigned char> config;
+    if (ToolReadFile((b.out / "_CONFIG.KVE").string(), config) &&
+        DecodeSettings(config.data(), config.size())) {
+        b.gameWidth = global.GameWidth;
+        b.gameHeight = global.GameHeight;
+    }
     if (!MakeFolder(b, b.cache / "images")) return;
     std::vector<fs::path> inputs, encoded;
     std::vector<std::string> names;
@@ -288,7 +297,7 @@ void BuildImages(Build& b) {
         int w = 0, h = 0;
         std::vector<uint8_t> pixels, entry;
         std::string error;
-        if (!PngReadFile(path.string(), w, h, pixels, error) || w > 65535 || h > 65535 ||
+        if (!PngReadFile(path.string(), w, h, pixels, error, b.gameWidth, b.gameHeight) ||
             !PictureEncode(pixels.data(), w, h, w * 4, -1, entry)) {
             b.failures += ToolError(path.string() + ": cannot encode" + (error.empty() ? "" : ": " + error));
             continue;

@@ -31,8 +31,6 @@ int Encode(const std::vector<std::string>& args) {
     std::vector<uint8_t> pixels;
     std::string error;
     if (!PngReadFile(paths[0], w, h, pixels, error)) return ToolError(paths[0] + ": " + error);
-    if (w > 65535 || h > 65535)
-        return ToolError(paths[0] + ": pictures are at most 65535 pixels wide and high");
     std::vector<uint8_t> entry;
     if (!PictureEncode(pixels.data(), w, h, w * 4, flags, entry))
         return ToolError(paths[0] + ": cannot encode");
@@ -48,6 +46,9 @@ int Decode(const std::vector<std::string>& args) {
     std::vector<uint8_t> pixels;
     if (!PictureReadHeader(entry.data(), entry.size(), h))
         return ToolError(args[0] + ": not a picture entry");
+    if (!PictureSizeAllowed(h.width, h.height, 0, 0))
+        return ToolError(args[0] + ": " + std::to_string(h.width) + " x " + std::to_string(h.height) +
+                         " pixels: pictures may be " + PictureLimitText(0, 0));
     pixels.resize(static_cast<size_t>(h.width) * h.height * 4);
     if (!PictureDecode(entry.data(), entry.size(), pixels.data(), h.width * 4))
         return ToolError(args[0] + ": the packed data is damaged");

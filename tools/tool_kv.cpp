@@ -77,7 +77,7 @@ int Pack(const std::vector<std::string>& args) {
             int w, h;
             std::vector<uint8_t> pixels;
             std::string error;
-            if (!PngReadFile(path, w, h, pixels, error) || w > 65535 || h > 65535 ||
+            if (!PngReadFile(path, w, h, pixels, error) ||
                 !PictureEncode(pixels.data(), w, h, w * 4, -1, e.data)) {
                 failures += ToolError(path + ": cannot encode" + (error.empty() ? "" : ": " + error));
                 continue;

@@ -40,13 +40,18 @@ std::string NameKey(const std::string& s) {
     return out;
 }
 
-std::string SectionOf(const std::string& key, const std::string& subkey) {
-    return subkey.empty() ? key : key + "\\" + subkey;
-}
-
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+// The section of a key path as written between the brackets, and the form it compares in (the
+// reader trims blanks inside the brackets, so the lookup does too).
+std::string SectionOf(const std::string& key, const std::string& subkey) {
+    return subkey.empty() ? key : key + "\\" + subkey;
+}
+std::string WantedSection(const std::string& key, const std::string& subkey) {
+    return SectionKey(Trim(SectionOf(key, subkey)));
 }
 
 bool ReadLines(std::vector<std::string>& lines) {
@@ -113,7 +118,7 @@ bool PlatRegistryGetUtf8(const std::string& key, const std::string& subkey, cons
                          std::string& value) {
     std::vector<std::string> lines;
     if (!ReadLines(lines)) return false;
-    const std::string want = SectionKey(SectionOf(key, subkey));
+    const std::string want = WantedSection(key, subkey);
     const std::string wantName = NameKey(Trim(name));
     bool inSection = false;
     for (const std::string& line : lines) {
@@ -139,16 +144,21 @@ std::string PlatRegistryRead(const std::string& key, const std::string& subkey, 
 
 bool PlatRegistrySetUtf8(const std::string& key, const std::string& subkey, const std::string& name,
                          const std::string& value) {
+    // Refused: what the file cannot hold so that it reads back the same. Line breaks; brackets
+    // in a key path; a name with "=", or one that would read as a comment or a section line; a
+    // value with leading blanks (the reader drops them).
     auto bad = [](const std::string& s) { return s.find_first_of("\r\n", 0) != std::string::npos; };
     if (bad(key) || bad(subkey) || bad(name) || bad(value) || name.find('=') != std::string::npos)
         return false;
-    if (Trim(name).empty() || key.find_first_of("[]") != std::string::npos ||
-        subkey.find_first_of("[]") != std::string::npos)
+    const std::string trimmedName = Trim(name);
+    if (trimmedName.empty() || trimmedName[0] == ';' || trimmedName[0] == '#' || trimmedName[0] == '[' ||
+        key.find_first_of("[]") != std::string::npos || subkey.find_first_of("[]") != std::string::npos)
         return false;
+    if (!value.empty() && (value[0] == ' ' || value[0] == '\t')) return false;
     std::vector<std::string> lines;
     ReadLines(lines); // a missing file starts empty
     const std::string section = SectionOf(key, subkey);
-    const std::string want = SectionKey(section);
+    const std::string want = WantedSection(key, subkey);
     const std::string wantName = NameKey(Trim(name));
     const std::string newLine = Trim(name) + "=" + value;
     int sectionAt = -1, lastInSection = -1;

@@ -86,6 +86,9 @@ struct ArchiveVolume {
     std::vector<uint32_t> sizes;        // data sizes in bytes
     std::vector<int32_t> readFlagBases; // script archives only (else empty)
     int count;                          // entries
+    std::vector<uint8_t> refused;       // pictures: 1 for an entry refused once (damaged or too large);
+                                        // it is not read again. Sized with the directory.
+    bool damageReported;                // the note that this file is damaged was printed (once a run)
 };
 
 // One archive set: volume 1 at index 0. Sets with a single file use only volumes[0].
@@ -111,9 +114,14 @@ extern FileState file;
 
 // Start-up: opens every archive set and builds the media prefixes. mediaPath is the optional
 // second place to look (the settings' media path; "" for none). Returns true (FAILED) only when
-// the first script volume or the first graphics volume cannot be opened; any other missing or
-// malformed volume is left empty.
+// the first script volume or the first graphics volume is missing or its directory cannot be
+// read (a damaged archive counts as missing); any other missing or malformed volume is left
+// empty. A file that is there but damaged or of the wrong kind is named on standard error.
 bool OpenArchives(const std::string& mediaPath);
+
+// Loaders: says once per volume on standard error that the archive file is damaged and why
+// ("the entry BG01 cannot be decoded"); what cannot be read is then missing and the story goes on.
+void ReportDamagedArchive(ArchiveVolume& vol, const std::string& why);
 
 // Parses one volume's header + directory bytes (at least kArchiveHeaderSize bytes, the
 // directory following) of a file of fileSize bytes into vol (path untouched). Returns false,
@@ -194,6 +202,17 @@ bool PictureReadHeader(const uint8_t* data, size_t size, PictureHeader& h);
 // picture is run-length coded or rows are padded. Returns false on a refused entry (the pixels
 // are then partly written). Used by LoadImage, the image tool, the tests and the benchmark.
 bool PictureDecode(const uint8_t* data, size_t size, uint8_t* pixels, int pitch);
+
+// Picture limits. A picture may be at most kMaxPictureSide pixels on a side and, in a game,
+// at most kMaxPictureGameAreas times the game picture's area: larger ones are refused before any
+// pixel memory is taken (a 16384 x 16384 entry would need 1 GiB). The tools, which may not know
+// the game, pass gameWidth/gameHeight 0 to check the side alone.
+constexpr int kMaxPictureSide = 8192;
+constexpr int kMaxPictureGameAreas = 4;
+bool PictureSizeAllowed(int width, int height, int gameWidth, int gameHeight);
+// The limits as a sentence for messages ("at most 8192 pixels on a side and 1228800 pixels in
+// all (4 x 640 x 480)").
+std::string PictureLimitText(int gameWidth, int gameHeight);
 
 // Encodes BGRA pixels (width x height, `pitch` bytes per row) into a picture entry. flags -1
 // tries all four stage combinations (0, 0x40, 0x80, 0xC0) and keeps the smallest; otherwise

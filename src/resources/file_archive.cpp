@@ -3,6 +3,7 @@
 #include "resources/file.h"
 #include "resources/sub.h"
 #include "platform/plat_file.h"
+#include "platform/plat_sjis.h"
 
 #include <cstdio>
 #include <cstring>
@@ -56,7 +57,16 @@ static void ClearVolume(ArchiveVolume& vol) {
     vol.offsets.clear();
     vol.sizes.clear();
     vol.readFlagBases.clear();
+    vol.refused.clear();
     vol.count = 0;
+    vol.damageReported = false;
+}
+
+void ReportDamagedArchive(ArchiveVolume& vol, const std::string& why) {
+    if (vol.damageReported) return;
+    vol.damageReported = true;
+    std::fprintf(stderr, "akari: the archive %s is damaged: %s; what cannot be read is missing\n",
+                 SjisToUtf8(vol.path).c_str(), why.c_str());
 }
 
 static bool KindAccepts(ArchiveKind kind, const uint8_t* header) {
@@ -104,6 +114,7 @@ bool ArchiveParseDirectory(ArchiveKind kind, const uint8_t* data, size_t size, u
         if (kind == kArchiveKindScript) vol.readFlagBases[i] = static_cast<int32_t>(Read32(fields));
     }
     vol.count = static_cast<int>(count);
+    vol.refused.assign(count, 0);
     return true;
 }
 
@@ -155,8 +166,10 @@ static std::string ResolveArchiveName(const std::string& name, const std::string
     return name;
 }
 
-// Opens one volume; returns false only when the file cannot be opened (a wrong header or a
-// directory that does not fit leaves the volume empty and still counts as opened).
+// Opens one volume; returns false when the file cannot be opened or its directory cannot be
+// read (shorter than its header, a directory or an entry that does not fit the file): a damaged
+// archive counts as missing. A header of another kind leaves the volume empty and still counts
+// as opened, as a file that is simply not of this set. Both are named on standard error.
 static bool OpenVolume(ArchiveKind kind, const std::string& name, const std::string& mediaPath,
                        ArchiveVolume& vol) {
     ClearVolume(vol);
@@ -164,15 +177,29 @@ static bool OpenVolume(ArchiveKind kind, const std::string& name, const std::str
     uint64_t fileSize;
     uint8_t header[kArchiveHeaderSize];
     if (!DiskFileSize(vol.path, fileSize)) return false;
-    if (fileSize < kArchiveHeaderSize || !DiskReadAt(vol.path, 0, header, sizeof header)) return true;
-    if (!KindAccepts(kind, header)) return true;
+    auto damaged = [&](const char* why) {
+        ReportDamagedArchive(vol, why);
+        ClearVolume(vol);
+        vol.damageReported = true;
+        return false;
+    };
+    if (fileSize < kArchiveHeaderSize || !DiskReadAt(vol.path, 0, header, sizeof header))
+        return damaged("it is shorter than its header");
+    if (!KindAccepts(kind, header)) {
+        std::fprintf(stderr,
+                     "akari: the archive %s is not of its kind (its header is not \"%s\"); it is ignored\n",
+                     SjisToUtf8(vol.path).c_str(), kind == kArchiveKindScript ? "KVN0" : "KV?1");
+        return true;
+    }
     uint64_t directoryEnd =
         kArchiveHeaderSize + static_cast<uint64_t>(Read16(header + kArchiveEntrySizeOffset)) *
                                  Read16(header + kArchiveEntryCountOffset);
-    if (directoryEnd > fileSize) return true;
+    if (directoryEnd > fileSize) return damaged("its directory runs past the end of the file");
     std::vector<uint8_t> directory(static_cast<size_t>(directoryEnd));
-    if (!DiskReadAt(vol.path, 0, directory.data(), directory.size())) return true;
-    ArchiveParseDirectory(kind, directory.data(), directory.size(), fileSize, vol);
+    if (!DiskReadAt(vol.path, 0, directory.data(), directory.size()))
+        return damaged("its directory cannot be read");
+    if (!ArchiveParseDirectory(kind, directory.data(), directory.size(), fileSize, vol))
+        return damaged("an entry of its directory lies outside the file");
     return true;
 }
 

@@ -1,33 +1,55 @@
 // Loading pictures into platform CPU images, the picture-name test, and bitmap dumps.
+#include "core/global.h"
 #include "graphics/graph.h"
 #include "platform/plat_display.h"
 #include "platform/plat_file.h"
 #include "resources/file.h"
+#include "platform/plat_sjis.h"
 #include "resources/sub.h"
+
+#include <cstdio>
 
 // Names in the photo archive are looked up first. Its entries are pictures of the same codec
 // (the archive has the graphics kind), so they load like graphics entries; a patch can thus
 // ship a picture in either archive.
+//
+// A damaged entry (past the end of its file, a refused header or packed data) and a picture
+// larger than the game allows are refused once: the picture is missing from then on, so a
+// script that asks for it every frame costs nothing. Damage is said once per archive file, an
+// oversized picture once by its name, on standard error.
 int LoadImage(const std::string& name) {
     std::string upper = SjisUpper(name);
     int volume, index;
-    const ArchiveSet* set = &file.PhotoArchive;
+    ArchiveSet* set = &file.PhotoArchive;
     if (!FindEntry(*set, upper, volume, index)) {
         set = &file.GraphicArchive;
         if (!FindEntry(*set, upper, volume, index)) return -1;
     }
-    const ArchiveVolume& vol = set->volumes[volume];
+    ArchiveVolume& vol = set->volumes[volume];
+    if (size_t(index) < vol.refused.size() && vol.refused[size_t(index)]) return -1;
+    auto refuse = [&](const std::string& why) {
+        if (size_t(index) < vol.refused.size()) vol.refused[size_t(index)] = 1;
+        if (!why.empty()) ReportDamagedArchive(vol, why);
+        return -1;
+    };
     std::vector<uint8_t>& bytes = file.readScratch;
-    if (!ReadEntry(vol, index, bytes)) return -1;
+    if (!ReadEntry(vol, index, bytes)) return refuse("the entry " + upper + " cannot be read");
     PictureHeader h;
-    if (!PictureReadHeader(bytes.data(), vol.sizes[index], h)) return -1;
+    if (!PictureReadHeader(bytes.data(), vol.sizes[index], h))
+        return refuse("the entry " + upper + " is not a picture");
+    if (!PictureSizeAllowed(h.width, h.height, global.GameWidth, global.GameHeight)) {
+        std::fprintf(stderr, "akari: the picture %s is %d x %d pixels; pictures may be %s; it is not shown\n",
+                     SjisToUtf8(upper).c_str(), h.width, h.height,
+                     PictureLimitText(global.GameWidth, global.GameHeight).c_str());
+        return refuse("");
+    }
     int image = CpuImageCreate(h.width, h.height);
     if (image < 0) return -1;
     int pitch = 0;
     uint8_t* pixels = CpuImagePixels(image, &pitch);
     if (!pixels || !PictureDecode(bytes.data(), vol.sizes[index], pixels, pitch)) {
         CpuImageDelete(image);
-        return -1;
+        return pixels ? refuse("the picture " + upper + " cannot be decoded") : -1;
     }
     return image;
 }

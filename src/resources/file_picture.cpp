@@ -245,6 +245,21 @@ static void DecodeDelta(uint8_t* p, size_t pixels) {
     }
 }
 
+bool PictureSizeAllowed(int width, int height, int gameWidth, int gameHeight) {
+    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
+    if (gameWidth <= 0 || gameHeight <= 0) return true;
+    return int64_t(width) * height <= int64_t(kMaxPictureGameAreas) * gameWidth * gameHeight;
+}
+
+std::string PictureLimitText(int gameWidth, int gameHeight) {
+    std::string text = "at most " + std::to_string(kMaxPictureSide) + " pixels on a side";
+    if (gameWidth > 0 && gameHeight > 0)
+        text += " and " + std::to_string(int64_t(kMaxPictureGameAreas) * gameWidth * gameHeight) +
+                " pixels in all (" + std::to_string(kMaxPictureGameAreas) + " x " +
+                std::to_string(gameWidth) + " x " + std::to_string(gameHeight) + ")";
+    return text;
+}
+
 bool PictureDecode(const uint8_t* data, size_t size, uint8_t* pixels, int pitch) {
     PictureHeader h;
     if (!PictureReadHeader(data, size, h)) return false;

@@ -119,14 +119,22 @@ int FindSource(const std::string& name) {
     return -1;
 }
 
-std::string Substitute(std::string line) {
+// Replaces the first occurrence of each definition's name, global ones first. Definitions may
+// name each other, so a chain of them can double the line at every step: a line that would grow
+// past kMaxExpandedLineBytes is refused (false) before it is built.
+bool Substitute(std::string& line) {
     for (const auto* defs : {&compiler.GlobalDefinitions, &compiler.LocalDefinitions}) {
         for (const auto& d : *defs) {
+            if (d.first.empty()) continue;
             size_t at = SjisFind(line, d.first);
-            if (at != std::string::npos && !d.first.empty()) line.replace(at, d.first.size(), d.second);
+            if (at == std::string::npos) continue;
+            if (d.second.size() > d.first.size() &&
+                line.size() + (d.second.size() - d.first.size()) > size_t(kMaxExpandedLineBytes))
+                return false;
+            line.replace(at, d.first.size(), d.second);
         }
     }
-    return line;
+    return true;
 }
 
 // [SECTION] records
@@ -375,7 +383,8 @@ void CompileLine(int i) {
         compiler.TextWaitState = 2;
         if (compiler.LengthSlot < compiler.CodeLength) compiler.CodeBuffer[compiler.LengthSlot] = 1;
     }
-    std::string line = Substitute(raw);
+    std::string line = raw;
+    bool expanded = Substitute(line);
 
     std::vector<PendingPatch>& p = compiler.PendingPatches;
     for (size_t k = p.size(); k-- > 0;) {
@@ -385,6 +394,13 @@ void CompileLine(int i) {
         }
     }
     OpenRecord(i);
+    if (!expanded) {
+        CompileError("definitions make the line longer than " + std::to_string(kMaxExpandedLineBytes) +
+                     " bytes");
+        EmitByte(kOpNop);
+        CloseRecord();
+        return;
+    }
 
     size_t start = line.find_first_not_of(" \t");
     line.erase(0, start == std::string::npos ? line.size() : start);
@@ -456,7 +472,7 @@ bool CompileScriptText(const std::string& name, const std::string& text) {
     }
     compiler.SourceLineCount = static_cast<int>(compiler.Lines.size());
     if (compiler.SourceLineCount > 0xFFFF) {
-        compiler.CurrentLine = -1;
+        compiler.CurrentLine = 0xFFFF; // the first line past the limit
         CompileError("more than 65535 lines");
         return true;
     }
@@ -474,10 +490,14 @@ bool CompileScriptText(const std::string& name, const std::string& text) {
     compiler.RuleKind = 0;
     for (size_t i = 0; i < compiler.Lines.size() && !compiler.CodeOverflow; i++)
         CompileLine(static_cast<int>(i)); // past the code limit the script fails: stop there
+    if (compiler.CodeOverflow) {
+        CompileError("code longer than 10000 bytes"); // at the line whose code passed the limit
+        failed = true;
+    }
     compiler.CurrentLine = static_cast<int>(compiler.Lines.size()) - 1;
     if (compiler.BlockLevel != 0) CompileError("blocks left open at the end of the file");
     EmitByte(0); // end marker, not a record
-    if (compiler.CodeOverflow) {
+    if (compiler.CodeOverflow && !failed) {
         CompileError("code longer than 10000 bytes");
         failed = true;
     }

@@ -11,7 +11,9 @@
 
 #include "script/script_slot.h"
 
-constexpr int kMaxBlockLevel = 9;   // blocks one script may hold open at once
+constexpr int kMaxBlockLevel = 9; // blocks one script may hold open at once
+constexpr int kMaxExpandedLineBytes =
+    4096;                           // a line after definition substitution (no source line needs more)
 constexpr int kBlockTableSize = 10; // per-level tables, one spare level
 
 struct PendingPatch {

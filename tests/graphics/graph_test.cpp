@@ -97,7 +97,7 @@ TEST_F(Graph, CacheFindsByExactNameAndEvictsOldestAtFiftyEntries) {
 TEST_F(Graph, CacheBudgetIsTestedBeforeAdding) {
     // 1280 x 1000 x 4 bytes = 5000 KB; the small budget is 20000 KB. The archive lookup ignores
     // letter case and the cache does not, so each spelling is its own entry of the one picture.
-    Start({{"BIG", 1280, 1000, kWhite}});
+    Start({{"BIG", 1280, 1000, kWhite}}, 1280, 720); // a game whose pictures may be that large
     const char* names[] = {"BIG", "BIg", "BiG", "Big", "bIG", "biG"};
     script.GlobalInts[55 + 9] = 1; // SmallImageCache
     EXPECT_EQ(ImageCacheBudget(), kSmallImageCacheBudgetKb);

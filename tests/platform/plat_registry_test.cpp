@@ -59,6 +59,56 @@ TEST_F(RegistryTest, RoundTripsValuesThroughTheFile) {
     EXPECT_FALSE(PlatRegistrySetUtf8("k", "s", "n", "two\nlines"));
 }
 
+// On any hand-edited file, a set that succeeds is read back as set; what the file cannot hold
+// so is refused, and the refusal leaves the file as it was.
+TEST_F(RegistryTest, SetThenGetAgreesOnHandEditedFilesOrTheSetIsRefused) {
+    const char* files[] = {
+        "",
+        "[]\nCDDir=old\n",  // an empty section name
+        "[ ]\n[\\]\nx=1\n", // blank and separator-only names
+        "[software/demo/title]\n; note\ncddir = old\n[SOFTWARE\\DEMO\\TITLE]\nCDDir=second\n", // twice
+        "CDDir=outside any section\n[other]\nCDDir=other\n",
+        "[ software\\demo\\title ]\r\nCDDir=crlf\r\n",
+    };
+    const struct {
+        const char* key;
+        const char* subkey;
+        const char* name;
+        const char* value;
+        bool kept; // false: the set is refused
+    } sets[] = {
+        {"Software\\demo", "title", "CDDir", "/media/cdrom", true},
+        {"", "", "CDDir", "in the empty section", true},
+        {" Software\\demo", "title ", "CDDir", "blanks around the key path", true},
+        {"Software\\demo", "title", " CDDir ", "blanks around the name", true},
+        {"Software\\demo", "title", "CDDir", "trailing blanks kept  ", true},
+        {"Software\\demo", "title", "CDDir", "", true},
+        {"Software\\demo", "title", "CDDir", " leading blank", false}, // the reader drops it
+        {"Software\\demo", "title", ";CDDir", "a comment", false},
+        {"Software\\demo", "title", "#CDDir", "a comment", false},
+        {"Software\\demo", "title", "[CDDir", "x]", false}, // "[CDDir=x]" reads as a section
+        {"Software\\[demo]", "title", "CDDir", "x", false},
+        {"Software\\demo", "title", "CD=Dir", "x", false},
+        {"Software\\demo", "title", "   ", "x", false},
+    };
+    for (const char* file : files) {
+        for (const auto& c : sets) {
+            SCOPED_TRACE(std::string("file \"") + file + "\", set " + c.key + " / " + c.subkey + " / " +
+                         c.name + " = " + c.value);
+            std::filesystem::create_directories(std::filesystem::path(PlatRegistryFile()).parent_path());
+            std::ofstream(PlatRegistryFile(), std::ios::binary) << file;
+            EXPECT_EQ(PlatRegistrySetUtf8(c.key, c.subkey, c.name, c.value), c.kept);
+            std::string got;
+            if (c.kept) {
+                EXPECT_TRUE(PlatRegistryGetUtf8(c.key, c.subkey, c.name, got));
+                EXPECT_EQ(got, c.value);
+            } else {
+                EXPECT_EQ(FileText(), file);
+            }
+        }
+    }
+}
+
 TEST_F(RegistryTest, ReadsHandWrittenFilesAndTheDefaultLocation) {
     std::filesystem::create_directories(dir / "cfg" / "akari");
     std::ofstream(PlatRegistryFile())

@@ -131,6 +131,29 @@ TEST_F(ArchiveFolder, FirstScriptOrGraphicsVolumeMissingFailsStartUp) {
     Put("kv_scr.kve", Archive(kArchiveKindScript, {E("_start", "S")}, "KVX0"));
     EXPECT_FALSE(OpenArchives(""));
     EXPECT_EQ(file.ScriptArchive.volumes[0].count, 0);
+    // A damaged first volume (its directory cannot be read) counts as missing; a damaged patch
+    // volume is left empty. Each is named on standard error.
+    Put("kv_scr.kve", Archive(kArchiveKindScript, {E("_start", "S")}));
+    Bytes cut = Archive(kArchiveKindGraphic, {E("bg", "picture bytes")});
+    cut.resize(cut.size() - 2); // the entry runs past the end of the file
+    const struct {
+        const char* file;
+        Bytes bytes;
+        bool fails;
+    } damaged[] = {
+        {"kv_gra.kve", Bytes(10, 'K'), true}, // shorter than its header
+        {"kv_gra.kve", cut, true},
+        {"kv_gra2.kve", cut, false},
+    };
+    for (const auto& c : damaged) {
+        Put("kv_gra.kve", Archive(kArchiveKindGraphic, {}));
+        Put(c.file, c.bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(OpenArchives(""), c.fails) << c.file;
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string("the archive ") + c.file + " is damaged"), std::string::npos) << err;
+        fs::remove("kv_gra2.kve");
+    }
 }
 
 TEST_F(ArchiveFolder, ReadEntryFailsWhenTheVolumeChangedUnderIt) {

@@ -101,6 +101,60 @@ TEST_F(PictureFolder, ImageExistsKnowsSetsSolidColoursAndArchives) {
     graph.BackgroundSetNames.clear();
 }
 
+// The picture limits: no side above kMaxPictureSide, no area above kMaxPictureGameAreas game
+// areas (the side alone when no game size is given, as in the tools).
+TEST(PictureLimits, SidesAndAreaAgainstTheGame) {
+    const struct {
+        int w, h, gameW, gameH;
+        bool allowed;
+    } cases[] = {
+        {8192, 1, 0, 0, true},        {8193, 1, 0, 0, false},      {1, 8193, 0, 0, false},
+        {8192, 8192, 0, 0, true},     {1280, 960, 640, 480, true}, // exactly four game areas
+        {1281, 960, 640, 480, false}, {8192, 150, 640, 480, true}, {8193, 10, 8192, 8192, false},
+        {0, 5, 0, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PictureSizeAllowed(c.w, c.h, c.gameW, c.gameH), c.allowed)
+            << c.w << " x " << c.h << " in " << c.gameW << " x " << c.gameH;
+}
+
+// A damaged entry or an oversized picture is refused once and then missing; the archive's damage
+// is said once on standard error, an oversized picture by its name.
+TEST_F(PictureFolder, RefusedPicturesAreSaidOnceAndStayMissing) {
+    Bytes wide = Encoded(Bytes(size_t(8200) * 2 * 4, 0x40), 8200, 2);
+    Bytes scr, gra;
+    ASSERT_TRUE(ArchiveWrite(kArchiveKindScript, {}, scr));
+    Bytes bad = Encoded(Pixels(5, 3, 3), 5, 3);
+    bad.resize(bad.size() - 2);
+    bad[4] = static_cast<uint8_t>(bad[4] - 2);
+    ASSERT_TRUE(ArchiveWrite(
+        kArchiveKindGraphic,
+        {{"wide", wide, -1}, {"bad", bad, -1}, {"bad2", bad, -1}, {"ok", Encoded(Pixels(2, 2, 1), 2, 2), -1}},
+        gra));
+    Put("kv_scr.kve", scr);
+    Put("kv_gra.kve", gra);
+    ASSERT_FALSE(OpenArchives(""));
+    testing::internal::CaptureStderr();
+    for (int k = 0; k < 2; k++) {
+        EXPECT_EQ(LoadImage("wide"), -1);
+        EXPECT_EQ(LoadImage("bad"), -1);
+        EXPECT_EQ(LoadImage("bad2"), -1);
+    }
+    int ok = LoadImage("ok");
+    EXPECT_GE(ok, 0) << "the archive's other pictures still load";
+    CpuImageDelete(ok);
+    std::string err = testing::internal::GetCapturedStderr();
+    auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1))
+            n++;
+        return n;
+    };
+    EXPECT_EQ(count("the picture WIDE is 8200 x 2 pixels"), 1u) << err;
+    EXPECT_EQ(count("the archive kv_gra.kve is damaged: the picture BAD cannot be decoded"), 1u) << err;
+    EXPECT_EQ(count("damaged"), 1u) << "once per archive\n" << err;
+}
+
 TEST_F(PictureFolder, SaveImageAsBitmapWritesTheImageRows) {
     int image = LoadImage("bg01");
     ASSERT_GE(image, 0);

@@ -226,3 +226,45 @@ TEST(CompileLines, ScriptsThatDoNotFitFail) {
     EXPECT_EQ(Errors(), 1);
     SetScriptErrorObserver(nullptr);
 }
+
+// Limits name the line that passed them: the line count, the code size, and a line that
+// definitions grow past kMaxExpandedLineBytes. The last is a chain of definitions each naming all
+// before it ("#AA xx", "#AB #AA", "#AC #AA#AB", ...), which doubles the text at every line: line k
+// expands to its name, a tab and 2^k bytes, so line 12 is the first past 4096 bytes (4 + 4096).
+// It becomes a no-op and defines nothing, so the chain stops growing there.
+TEST(CompileLines, LimitsAreReportedAtTheLineThatPassedThem) {
+    std::string chain;
+    for (int k = 0; k < 32; k++) {
+        auto name = [](int j) { return std::string("#") + char('A' + j / 26) + char('A' + j % 26); };
+        chain += name(k) + "\t";
+        if (k == 0) chain += "xx";
+        for (int j = 0; j < k; j++)
+            chain += name(j);
+        chain += "\n";
+    }
+    chain += "#AZ#BF\n"; // a text line naming the chain's last definitions
+    const struct {
+        const char* name;
+        std::string source;
+        int line; // index of the first error's line
+    } cases[] = {
+        {"code past 10000 bytes",
+         [] {
+             std::string s;
+             for (int k = 0; k < 2700; k++)
+                 s += "=\n"; // 4 bytes each: record 2500 is the first that does not fit
+             return s;
+         }(),
+         2500},
+        {"more than 65535 lines", std::string(70000, '\n'), 65535},
+        {"a doubling chain of definitions", chain, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompileText(c.source);
+        ASSERT_GE(ErrorLines().size(), 1u);
+        EXPECT_EQ(ErrorLines()[0], c.line);
+        for (const std::string& s : compiler.StringTable)
+            EXPECT_LE(s.size(), size_t(kMaxExpandedLineBytes));
+    }
+}
