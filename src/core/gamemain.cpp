@@ -10,6 +10,7 @@
 #include "platform/plat_display.h"
 #include "screens/log.h"
 #include "sound/sound.h"
+#include "screens/config.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "text/text.h"
@@ -92,7 +93,7 @@ void ReturnToStory() {
     case 1: global.SystemScreen = 0; break;
     case 2: CloseBacklog(); break;
     case 3: ClosePageBack(); break;
-    case 4: // Seam: close the settings screen.
+    case 4: CloseSettings(false); break;
     case 5: // Seam: close the save/load screen.
     default: break;
     }

@@ -79,8 +79,6 @@ extern const char* const kMenuStandardSize;    // "標準サイズ"
 // gallery). Each unit sets its entries when it starts; a null click or wheel handler counts as
 // taking the event, a null query as "no".
 struct InputCalls {
-    void (*SettingsClick)(int pressed);
-    void (*SettingsHover)();
     void (*SaveLoadClick)(int pressed);
     void (*SaveLoadHover)();
     void (*TitleClick)(int pressed);
@@ -90,7 +88,6 @@ struct InputCalls {
     void (*GalleryWheel)(int delta);
     void (*OpenSaveScreen)(); // window menu "セーブ"
     void (*OpenLoadScreen)(); // window menu "ロード"
-    void (*OpenSettings)();   // window menu "設定"
 };
 
 // The router's state (the sampled input persists from frame to frame so that only changes

@@ -8,6 +8,7 @@
 // and only the shutdown follows.
 #include "core/main.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "core/gamemain.h"
@@ -19,6 +20,7 @@
 #include "platform/plat_sjis.h"
 #include "resources/file.h"
 #include "screens/log.h"
+#include "screens/config.h"
 #include "screens/save.h"
 #include "screens/config.h"
 #include "screens/system.h"
@@ -51,6 +53,11 @@ const char kMsgArchives[] = "\x83\x51\x81\x5b\x83\x80\x83\x66\x81\x5b\x83\x5e\x8
 const char kMsgNoStart[] = "\x8b\x4e\x93\xae\x82\xc9\x95\x4b\x97\x76\x82\xc8\x83\x74\x83\x40\x83\x43\x83\x8b"
                            "\x82\xaa\x82\xdd\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
 
+// "文字を表示するフォントがみつかりません。" (no font draws the story text; the reason is on stderr)
+const char kMsgNoFont[] =
+    "\x95\xb6\x8e\x9a\x82\xf0\x95\x5c\x8e\xa6\x82\xb7\x82\xe9\x83\x74\x83\x48\x83\x93\x83\x67"
+    "\x82\xaa\x82\xdd\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+
 bool platformStarted; // PlatInit ran: the shutdown closes the platform
 bool engineStarted;   // start-up ran to its end: the shutdown writes the system data
 
@@ -75,6 +82,7 @@ void InitEngine() {
     platformStarted = true;
     SetUpPaths(); // also the temporary folder (a failed save folder only makes saving fail)
     LoadGame(0);  // the system data, before the sound reads its settings
+    ClampSettings(); // a damaged or foreign system data file never hands the units a wild value
     // The stored display mode is switched to as the player would: the setting starts from the
     // window and takes the mode only when the switch succeeds.
     if (const int mode = Setting(kSettingDisplayMode); mode != 0) {
@@ -93,7 +101,22 @@ void InitEngine() {
     GraphInit();   // every image, sprite and upload slot to none
     InitMessageWindow();
     ChooseFont();
-    LoadGlyphCache(); // no table leaves the text invisible; start-up goes on
+    if (!LoadGlyphCache()) {
+        // Without a glyph table no story text could be drawn: say which font was looked for.
+        if (settings.GlyphCell < kGlyphCellMin || settings.GlyphCell > kGlyphCellMax)
+            std::fprintf(
+                stderr,
+                "akari: the font size %d gives glyph cells of %d pixels; cells of %d to %d pixels can be "
+                "drawn, so the story text cannot be shown\n",
+                settings.FontSizeBase, settings.GlyphCell, kGlyphCellMin, kGlyphCellMax);
+        else
+            std::fprintf(
+                stderr,
+                "akari: no font can draw the story text: the font \"%s\" (size %d, glyph cells of %d "
+                "pixels) is not installed and no installed font has Japanese characters\n",
+                SjisToUtf8(settings.FontFace).c_str(), settings.FontSizeBase, settings.GlyphCell);
+        return StopStartup(kMsgNoFont);
+    }
     // Seam: the gallery list "_VIEW".
     GraphReset(); // the image cache emptied, the drawable images made again
     global.GameMode = 1;
@@ -108,6 +131,7 @@ void InitEngine() {
     SaveInit();
     PanelInit();
     SystemMenuInit();
+    ConfigInit();
     engineStarted = true;
 }
 
