@@ -25,12 +25,16 @@ class ScreenTest : public WinTest {
 
     void StartScreens(const std::vector<TestPicture>& pictures, int width = kScreenW, int height = kScreenH) {
         StartWindow(pictures, width, height);
+        win.WindowFadeIn = win.WindowFadeOut = 0; // no fade left running by an earlier test
         text.GlyphCell = kGlyph;
         text.GlyphTable.assign(static_cast<size_t>(kGlyphSlots) * 2 * kGlyph * kGlyph, 255);
         PlatDisplayMode m;
         for (int i = 0; PlatDisplayModeEnum(i, &m); i++)
             savedModes.push_back(m);
         global.WindowScale = 1.0;
+        // Saves go to the test's own folder (an empty SaveDir would name no folder at all).
+        std::filesystem::create_directories(dir / "save");
+        settings.SaveDir = (dir / "save").string();
         BacklogInit();
         SystemInit();
         PanelInit();
