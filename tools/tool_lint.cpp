@@ -500,7 +500,7 @@ void WalkStory(Source& src) {
         }
         case kOpBg:
         case kOpBgKeep:
-            if (!Str(s, r.operands + 1, a)) break;
+            if (!Str(s, r.operands + 1, a) || a.empty()) break;
             if (a[0] == '#') {
                 if (SetFind(graph.BackgroundSetNames, a) < 0)
                     Report(src, r.line, true, "background set not found: " + a);
@@ -510,7 +510,7 @@ void WalkStory(Source& src) {
             break;
         case kOpSpr:
             for (int k = 0; k < U8(s, r.operands + 1); k++) {
-                if (!Str(s, r.operands + 2 + 2 * k, a) || a == "-") continue;
+                if (!Str(s, r.operands + 2 + 2 * k, a) || a.empty() || a == "-") continue;
                 if (a[0] == '#') {
                     if (SetFind(graph.SpriteSetNames, a) < 0)
                         Report(src, r.line, true, "sprite set not found: " + a);
@@ -726,7 +726,7 @@ void CheckCharacters() {
     }
 }
 
-int Run(const std::string& generator) {
+int Run() {
     if (ReadConfig()) CheckSettingsRectangles();
     CollectFiles();
     int w, h;
@@ -746,7 +746,6 @@ int Run(const std::string& generator) {
     CheckViewerList(roots);
     CheckReach(roots);
     CheckCharacters();
-    (void)generator;
 
     std::stable_sort(lint.findings.begin(), lint.findings.end(), [](const Finding& a, const Finding& b) {
         return a.file != b.file ? a.file < b.file : a.line < b.line;
@@ -802,7 +801,7 @@ int Main(const std::vector<std::string>& args) {
             return ToolError(error);
         }
     }
-    int code = Run(generator);
+    int code = Run();
     if (lint.font >= 0) PlatFontClose(lint.font);
     if (!scratch.empty()) {
         std::error_code ec;

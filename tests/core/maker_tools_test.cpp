@@ -201,12 +201,26 @@ TEST_F(MakerTools, RoutesExploresTheWholeTree) {
     EXPECT_TRUE(Has(lines[2], "\"routes\":2,"));
 }
 
-TEST_F(MakerTools, RoutesRefusesAStoryThatNeverEntersThePlayPhase) {
+// A choice whose first case comes back to it unchanged ends that route at the cycle guard; a
+// story that offers a choice before S1 = 1 cannot be branched and is refused.
+TEST_F(MakerTools, RoutesGuardCyclesAndRefuseAStoryOutsideThePlayPhase) {
     fs::path tree = dir / "routes";
     fs::copy(FixtureSource("routes"), tree, fs::copy_options::recursive);
-    WriteText(tree / "scripts/_start.s", "@BG bg_sky,0\n@SELECT\n{\n<a\n<b\n}\n@JMP stitle\n");
+    WriteText(
+        tree / "scripts/_start.s",
+        "!S1=1\n@BG bg_sky,0\n:TOP\nもう一度？\n@SELECT\n{\n<もう一度\n@GO TOP\n<おわり\n@JMP stitle\n}\n");
     ASSERT_TRUE(BuildGame(tree, game));
     std::string out, err;
+    EXPECT_EQ(Tool("routes " + game.string(), &out, &err), 0) << err;
+    std::vector<std::string> lines = SplitLines(out);
+    ASSERT_EQ(lines.size(), 3u) << out;
+    EXPECT_EQ(Field(lines[0], "end"), "\"cycle\"");
+    EXPECT_EQ(Field(lines[1], "end"), "\"stitle\"");
+    EXPECT_TRUE(Has(lines[2], "\"routes\":2,")) << lines[2];
+
+    WriteText(tree / "scripts/_start.s", "@BG bg_sky,0\n@SELECT\n{\n<a\n<b\n}\n@JMP stitle\n");
+    ASSERT_TRUE(BuildGame(tree, game));
+    out.clear();
     EXPECT_EQ(Tool("routes " + game.string(), &out, &err), 1);
     EXPECT_TRUE(Has(err, "_START:2: a choice before the game enters the play phase (S1 = 1)")) << err;
     EXPECT_EQ(out, "");
