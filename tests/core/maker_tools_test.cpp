@@ -164,7 +164,7 @@ TEST_F(MakerTools, RoutesExploresTheWholeTree) {
     };
     const Route expected[] = {
         {"森へ/小屋に入る", "\"FOREST\"", "true", "\"stitle\"", "null"},
-        {"森へ/川を渡る", "\"RIVER\"", "false", "\"halt\"", "\"RIVER:3: RETURN with no call level\""},
+        {"森へ/川を渡る", "\"RIVER\"", "false", "\"halt\"", "\"RIVER:2: RETURN with no call level\""},
         {"海へ/泳ぐ", "\"SEA\"", "false", "\"stitle\"", "null"},
         {"海へ/帰る", "\"SEA\"", "false", "\"stitle\"", "null"},
     };
