@@ -26,6 +26,7 @@
 #include "script/commands.h"
 #include "script/compile.h"
 #include "script/script.h"
+#include "screens/title_uniq.h"
 #include "text/select.h"
 #include "script/script_step.h"
 #include "text/text.h"
@@ -609,14 +610,20 @@ void CheckMapList() {
             }
 }
 
-// "mapctrl": one search-map definition a line, the map picture first.
+// "mapctrl": one search-map definition a line (read as the search map reads it), and the
+// screen's own pictures once the game has a map.
 void CheckMapControl() {
-    const Source* s = FindSource("MAPCTRL");
+    const Source* s = FindSource(kSearchMapList);
     if (!s) return;
     for (size_t i = 0; i < s->slot->strings.size(); i++) {
         const std::string& l = s->slot->strings[i];
         if (l.empty() || l[0] == '#') continue;
-        CheckPicture(*s, DataLine(*s, i), GetField(l, 0));
+        SearchMapDefinition d;
+        std::string error;
+        if (!ReadMapDefinition(l, d, &error))
+            Report(*s, DataLine(*s, i), true, "search map definition: " + error);
+        else
+            CheckPicture(*s, DataLine(*s, i), d.Picture);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "screens/system.h"
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
+#include "screens/title_uniq.h"
 #include "script/script.h"
 #include "sound/sound.h"
 #include "text/text.h"
@@ -86,6 +87,7 @@ void PrintState() {
     o << ",\"SystemMenu\":" << systemMenu.Which << ",\"DisplayMode\":" << Setting(kSettingDisplayMode)
       << ",\"PanelText\":" << JsonString(panel.Message);
     o << ",\"Backlog\":" << backlog.Texts.size();
+    o << ",\"MapPhase\":" << (global.GameMode == 4 ? searchMap.Phase : -1);
     o << "}\n";
     std::fputs(o.str().c_str(), stdout);
     std::fflush(stdout);

@@ -10,8 +10,10 @@
 //
 // A route ends where the story stops: the quit panel opens (EXITGAME), it jumps to "stitle", the
 // story halts (GameMode 0), it reaches a screen routes cannot play (the search map, the gallery),
-// it runs past --max-frames frames, or it comes back to a choice it passed on its own way in the
-// same state (the cycle guard: script, position, call levels and every saved variable equal).
+// it runs past --max-frames frames, comes back to a choice it passed on its own way in the same
+// state (the cycle guard: script, position, call levels and every saved variable equal), or meets
+// a choice in a state an earlier route already met ("joined": its continuations are that
+// route's, so they are not played twice; a joined route counts for no ending).
 // Its ending is the last script it ran before it stopped ("stitle" itself is where it stops, not
 // an ending); cleared when GAMECLR ran on the way (E999). Output: one JSON line per route, then
 // one summary line with the routes, the endings and the text-line coverage (lines ever shown, from
@@ -31,6 +33,7 @@
 #include "screens/config.h"
 #include "screens/save.h"
 #include "screens/system.h"
+#include "screens/title_uniq.h"
 #include "script/commands.h"
 #include "script/script.h"
 #include "script/script_step.h"
@@ -98,6 +101,7 @@ struct Routes {
     std::string error; // first script error of the running route
     bool started = false;
     std::map<std::string, std::pair<long, bool>> endings; // script → routes ending there, cleared
+    std::set<uint64_t> explored;                          // states of every choice point met so far
 };
 Routes routes;
 
@@ -121,10 +125,15 @@ void NoteScript(Path& p) {
         p.scripts.push_back(name);
 }
 
-// A choice or a map the player can pick from now.
+// A choice, a click map or the search map the player can pick from now. The search map is a
+// choice of two: find the target, or give up with the return button.
 bool AtChoice() {
-    return (global.GameMode == 2 || global.GameMode == 3) && global.EffectBusy == 0 &&
-           global.DialogKind == 0 && global.SystemScreen == 0;
+    if (global.EffectBusy != 0 || global.DialogKind != 0 || global.SystemScreen != 0) return false;
+    if (global.GameMode == 4) return searchMap.Phase <= kMapOnReturn;
+    return global.GameMode == 2 || global.GameMode == 3;
+}
+int ChoiceCount() {
+    return global.GameMode == 4 ? 2 : selectState.ChoiceCount;
 }
 
 uint64_t Hash(uint64_t h, const void* data, size_t n) {
@@ -189,9 +198,11 @@ void EndRoute(const Path& p, const char* end) {
     std::fputs(o.str().c_str(), routes.out);
     std::fflush(routes.out);
     if (!routes.error.empty()) routes.errors++;
-    auto& e = routes.endings[ending];
-    e.first++;
-    e.second = e.second || cleared;
+    if (strcmp(end, "joined") != 0) { // a joined route's endings are those of the routes it joined
+        auto& e = routes.endings[ending];
+        e.first++;
+        e.second = e.second || cleared;
+    }
     routes.error.clear();
 }
 
@@ -201,7 +212,7 @@ const char* RunToChoiceOrEnd(Path& p) {
         if (global.QuitRequested || global.DialogKind == kDialogQuit) return "quit";
         if (global.GameMode == 0) return "halt";
         if (Story().name == "STITLE" && !p.scripts.empty() && p.scripts.front() != "STITLE") return "stitle";
-        if (global.GameMode == 4 || global.GameMode == 5) return "screen";
+        if (global.GameMode == 5) return "screen";
         if (AtChoice()) return "";
         if (p.frames >= routes.maxFrames) return "frames";
         if (global.SystemScreen != 0 || global.DialogKind != 0) ReturnToStory(); // a screen a command opened
@@ -209,7 +220,29 @@ const char* RunToChoiceOrEnd(Path& p) {
     }
 }
 
+// The player's pick k (0-based): a choice or an area by the engine's own pick; on the search map
+// the pointer goes to the target (k 0) or the return button (k 1) and clicks there.
+void Take(int k, Path& p) {
+    if (global.GameMode != 4) {
+        selectState.HoveredChoice = k + 1;
+        PickChoice();
+        return;
+    }
+    int x = k == 0 ? searchMap.Map.TargetX : searchMap.ReturnCentreX;
+    int y = k == 0 ? searchMap.Map.TargetY : searchMap.ReturnCentreY;
+    // A move to where the pointer already is would be no move: the map only sees changes.
+    PlatHeadlessPointerSet(global.ScreenOriginX + (x == 0 ? 1 : 0), global.ScreenOriginY);
+    Frame(p);
+    PlatHeadlessPointerSet(x + global.ScreenOriginX, y + global.ScreenOriginY);
+    Frame(p);
+    PlatHeadlessButtons(1, true);
+    Frame(p);
+    PlatHeadlessButtons(1, false);
+    Frame(p);
+}
+
 std::string ChoiceCaption(int i) {
+    if (global.GameMode == 4) return i == 0 ? "(the search map: the target)" : "(the search map: return)";
     int depth = interp.BlockDepth;
     if (depth < 0 || depth >= kMenuDepths || i < 0 || i >= kMaxChoices) return "";
     return interp.MenuTexts[depth][i];
@@ -226,7 +259,10 @@ int Explore() {
             uint64_t key = StateKey();
             for (const Branch& b : stack)
                 if (b.key == key) cycle = true;
-            if (cycle) end = "cycle";
+            if (cycle)
+                end = "cycle";
+            else if (!routes.explored.insert(key).second)
+                end = "joined"; // another route met this very state: its choices are explored there
         }
         if (*end) {
             EndRoute(path, end);
@@ -247,10 +283,10 @@ int Explore() {
                 EndRoute(path, "depth"); // more nested choices than save slots
                 goto next;
             }
-            b.count = selectState.ChoiceCount;
+            b.count = ChoiceCount();
             b.next = 0;
             b.path = path;
-            b.map = global.GameMode == 3;
+            b.map = global.GameMode != 2;
             b.key = StateKey();
             b.persistent.assign(script.PersistentFlags,
                                 script.PersistentFlags + sizeof script.PersistentFlags);
@@ -272,8 +308,7 @@ int Explore() {
             stack.push_back(b);
             stack.back().next = 1;
             path.picks.push_back({b.script, b.line, 1, b.captions[0], b.map});
-            selectState.HoveredChoice = 1;
-            PickChoice();
+            Take(0, path);
             continue;
         }
     next:
@@ -293,7 +328,7 @@ int Explore() {
         int waited = 0;
         while (!AtChoice() && waited++ < kReturnFrames && global.GameMode != 0)
             if (!Frame(scratch)) break;
-        if (!AtChoice() || selectState.ChoiceCount != b.count) {
+        if (!AtChoice() || ChoiceCount() != b.count) {
             std::fprintf(stderr,
                          "akaritool: error: the choice at %s:%d did not open again after loading its save\n",
                          SjisToUtf8(b.script).c_str(), b.line);
@@ -301,9 +336,8 @@ int Explore() {
         }
         path = b.path;
         path.picks.push_back({b.script, b.line, k + 1, b.captions[(size_t)k], b.map});
-        selectState.HoveredChoice = k + 1;
-        PickChoice();
         routes.error.clear();
+        Take(k, path);
     }
 }
 

@@ -81,8 +81,6 @@ extern const char* const kMenuStandardSize;    // "標準サイズ"
 struct InputCalls {
     void (*SaveLoadClick)(int pressed);
     void (*SaveLoadHover)();
-    void (*TitleClick)(int pressed);
-    void (*TitleHover)();
     void (*GalleryClick)(int pressed);
     void (*GalleryHover)();
     void (*GalleryWheel)(int delta);

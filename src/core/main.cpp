@@ -26,6 +26,7 @@
 #include "screens/system.h"
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
+#include "screens/title_uniq.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "text/text.h"
@@ -80,8 +81,8 @@ void InitEngine() {
         return;
     }
     platformStarted = true;
-    SetUpPaths(); // also the temporary folder (a failed save folder only makes saving fail)
-    LoadGame(0);  // the system data, before the sound reads its settings
+    SetUpPaths();    // also the temporary folder (a failed save folder only makes saving fail)
+    LoadGame(0);     // the system data, before the sound reads its settings
     ClampSettings(); // a damaged or foreign system data file never hands the units a wild value
     // The stored display mode is switched to as the player would: the setting starts from the
     // window and takes the mode only when the switch succeeds.
@@ -132,6 +133,7 @@ void InitEngine() {
     PanelInit();
     SystemMenuInit();
     ConfigInit();
+    TitleUniqInit();
     engineStarted = true;
 }
 
