@@ -81,9 +81,6 @@ extern const char* const kMenuStandardSize;    // "標準サイズ"
 struct InputCalls {
     void (*SaveLoadClick)(int pressed);
     void (*SaveLoadHover)();
-    void (*GalleryClick)(int pressed);
-    void (*GalleryHover)();
-    void (*GalleryWheel)(int delta);
     void (*OpenSaveScreen)(); // window menu "セーブ"
     void (*OpenLoadScreen)(); // window menu "ロード"
 };

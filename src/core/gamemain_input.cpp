@@ -11,6 +11,7 @@
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
 #include "screens/title_uniq.h"
+#include "screens/view.h"
 #include "script/script.h"
 #include "sound/sound.h"
 #include "text/select.h"
@@ -272,7 +273,7 @@ bool Click(int pressed, bool fromKey) {
         if (left) PickChoice();
         return true;
     case 4: MapClick(pressed); return true;
-    case 5: Call(input.Calls.GalleryClick, pressed); return true;
+    case 5: ViewerClick(pressed); return true;
     default: break;
     }
     if (!left) return false;
@@ -311,7 +312,7 @@ void MouseMoved() {
         UpdateChoiceHover();
         break;
     case 4: MapPointer(); break;
-    case 5: Call(input.Calls.GalleryHover); break;
+    case 5: ViewerPointer(); break;
     default: break;
     }
 }
@@ -338,7 +339,6 @@ bool WheelTurned() {
         if (text.RevealState != 0) return false;
         OpenPageBack();
         return true;
-    case 5: Call(input.Calls.GalleryWheel, input.WheelDelta); return false;
     default: return false;
     }
 }
