@@ -18,6 +18,7 @@
 #include "screens/config.h"
 #include "screens/log.h"
 #include "screens/save.h"
+#include "screens/save_screen.h"
 #include "screens/system.h"
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
@@ -85,6 +86,11 @@ void PrintState() {
     o << "}";
     o << ",\"SystemMenu\":" << systemMenu.Which << ",\"DisplayMode\":" << Setting(kSettingDisplayMode)
       << ",\"PanelText\":" << JsonString(panel.Message);
+    o << ",\"SaveLoad\":";
+    if (global.SystemScreen == 5)
+        o << "{\"mode\":" << saveLoad.Mode << ",\"page\":" << saveLoad.Page << "}";
+    else
+        o << "null";
     o << ",\"Backlog\":" << backlog.Texts.size();
     o << "}\n";
     std::fputs(o.str().c_str(), stdout);

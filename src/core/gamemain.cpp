@@ -9,6 +9,7 @@
 #include "graphics/mmx.h"
 #include "platform/plat_display.h"
 #include "screens/log.h"
+#include "screens/save_screen.h"
 #include "sound/sound.h"
 #include "script/script.h"
 #include "script/script_step.h"
@@ -92,8 +93,8 @@ void ReturnToStory() {
     case 1: global.SystemScreen = 0; break;
     case 2: CloseBacklog(); break;
     case 3: ClosePageBack(); break;
+    case 5: CloseSaveLoad(); break;
     case 4: // Seam: close the settings screen.
-    case 5: // Seam: close the save/load screen.
     default: break;
     }
     script.SystemVars[kSysImageTint] = 0;

@@ -81,16 +81,12 @@ extern const char* const kMenuStandardSize;    // "標準サイズ"
 struct InputCalls {
     void (*SettingsClick)(int pressed);
     void (*SettingsHover)();
-    void (*SaveLoadClick)(int pressed);
-    void (*SaveLoadHover)();
     void (*TitleClick)(int pressed);
     void (*TitleHover)();
     void (*GalleryClick)(int pressed);
     void (*GalleryHover)();
     void (*GalleryWheel)(int delta);
-    void (*OpenSaveScreen)(); // window menu "セーブ"
-    void (*OpenLoadScreen)(); // window menu "ロード"
-    void (*OpenSettings)();   // window menu "設定"
+    void (*OpenSettings)(); // window menu "設定"
 };
 
 // The router's state (the sampled input persists from frame to frame so that only changes

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "screens/config.h"
 #include "screens/log.h"
+#include "screens/save_screen.h"
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
 #include "script/script.h"
@@ -52,8 +53,8 @@ struct MenuRow {
 
 // Tested in this order; the first item chosen since the last frame is handled.
 const MenuRow kMenuRows[] = {
-    {&kMenuSave, [] { Call(input.Calls.OpenSaveScreen); }},
-    {&kMenuLoad, [] { Call(input.Calls.OpenLoadScreen); }},
+    {&kMenuSave, [] { OpenSaveLoad(kSaveLoadModeSave); }},
+    {&kMenuLoad, [] { OpenSaveLoad(kSaveLoadModeLoad); }},
     {&kMenuSettings, [] { Call(input.Calls.OpenSettings); }},
     {&kMenuEndRecollection, [] { Ask(kDialogEndRecollection); }},
     {&kMenuToTitle, [] { Ask(kDialogToTitle); }},
@@ -243,7 +244,7 @@ bool Click(int pressed, bool fromKey) {
     case 2: BacklogClick(pressed); return true;
     case 3: PageBackClick(pressed); return true;
     case 4: Call(input.Calls.SettingsClick, pressed); return true;
-    case 5: Call(input.Calls.SaveLoadClick, pressed); return true;
+    case 5: SaveLoadClick(pressed); return true;
     case 7: LeavePanicScreen(); return true;
     default: break;
     }
@@ -290,7 +291,7 @@ void MouseMoved() {
     switch (global.SystemScreen) {
     case 2: return BacklogPointer();
     case 4: return Call(input.Calls.SettingsHover);
-    case 5: return Call(input.Calls.SaveLoadHover);
+    case 5: return SaveLoadPointer();
     default: break;
     }
     switch (global.GameMode) {

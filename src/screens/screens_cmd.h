@@ -7,3 +7,4 @@ CommandResult CmdGameClear(CommandRecord& r); // GAMECLR: the system data is wri
 CommandResult CmdExitGame(CommandRecord& r);  // EXITGAME: the system data is written, then the quit question
 CommandResult CmdSetName(CommandRecord& r);   // SETNAME: the name entry
 CommandResult CmdWeb(CommandRecord& r);       // WEB address: back to a window, then the browser
+CommandResult CmdLoad(CommandRecord& r);      // LOAD: the load screen; the step yields
