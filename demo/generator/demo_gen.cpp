@@ -535,6 +535,12 @@ const Control kControls[] = {
     {33, 1030, Row(5), 1220, Row(5) + kRowH, kSwitch, "ひかる"},
     {28, 830, Row(6), 1020, Row(6) + kRowH, kPush, "声の試聴"},
     {72, 1030, Row(6), 1220, Row(6) + kRowH, kSwitch, "追加音声"},
+    // Game option 0 (V90): the pause between chapters, none, short, normal, long.
+    {48, 830, Row(7), 923, Row(7) + kRowH, kChoice, "なし"},
+    {49, 929, Row(7), 1022, Row(7) + kRowH, kChoice, "短く"},
+    {50, 1028, Row(7), 1121, Row(7) + kRowH, kChoice, "ふつう"},
+    {51, 1127, Row(7), 1220, Row(7) + kRowH, kChoice, "長く"},
+    {31, 830, Row(8), 1020, Row(8) + kRowH, kSwitch, "予備"},
     {64, 640, 650, 750, 694, kPush, "OK"},
     {65, 760, 650, 870, 694, kPush, "キャンセル"},
     {66, 880, 650, 990, 694, kPush, "初期設定"},
@@ -550,6 +556,7 @@ const RowLabel kRowLabels[] = {
     {70, 4, "画像の記憶"}, {70, 5, "スキップ"},    {70, 6, "右クリック"},  {70, 7, "文字の速さ"},
     {70, 8, "窓の濃さ"},   {660, 0, "全体の音量"}, {660, 1, "音楽"},       {660, 2, "音声"},
     {660, 3, "効果音"},    {660, 4, "環境音"},     {660, 5, "キャラの声"}, {660, 6, "声"},
+    {660, 7, "章の間"},    {660, 8, "その他"},
 };
 
 Canvas SettingsSheet(bool lit) {
@@ -558,7 +565,7 @@ Canvas SettingsSheet(bool lit) {
     Lettering(c, "設定", 60, 22, 40, Hex(0xffffff));
     for (int r = 0; r < 9; r++)
         c.RoundRect(50, Row(r) - 4, 620, Row(r) + kRowH + 4, 10, Hex(0x000000, 0.3f));
-    for (int r = 0; r < 7; r++)
+    for (int r = 0; r < 9; r++)
         c.RoundRect(650, Row(r) - 4, 1230, Row(r) + kRowH + 4, 10, Hex(0x000000, 0.3f));
     for (const RowLabel& l : kRowLabels)
         Text(c, l.text, (float)l.x, Row(l.row) + 10.f, 22, Hex(0xffffff));
@@ -583,9 +590,30 @@ Canvas SettingsSheet(bool lit) {
 }
 
 // The control rectangles as the demo's config.ini writes them.
+// Controls 32..47 are the character voices' rectangles (voice_rect_k) and 48..63 the game options'
+// (option_rects_k, four rectangles a line); the others are settings_rect_n.
 void PrintSettingsRects() {
-    for (const Control& k : kControls)
-        std::printf("settings_rect_%d = %d, %d, %d, %d\n", k.index, k.x1, k.y1, k.x2, k.y2);
+    int options[4][16] = {};
+    for (const Control& k : kControls) {
+        if (k.index >= 48 && k.index < 64) {
+            int* r = &options[(k.index - 48) / 4][(k.index - 48) % 4 * 4];
+            r[0] = k.x1, r[1] = k.y1, r[2] = k.x2, r[3] = k.y2;
+        } else if (k.index >= 32 && k.index < 48) {
+            std::printf("voice_rect_%d = %d, %d, %d, %d\n", k.index - 32, k.x1, k.y1, k.x2, k.y2);
+        } else {
+            std::printf("settings_rect_%d = %d, %d, %d, %d\n", k.index, k.x1, k.y1, k.x2, k.y2);
+        }
+    }
+    for (int g = 0; g < 4; g++) {
+        bool any = false;
+        for (int v : options[g])
+            any |= v != 0;
+        if (!any) continue;
+        std::printf("option_rects_%d =", g);
+        for (int i = 0; i < 16; i++)
+            std::printf("%s %d", i ? "," : "", options[g][i]);
+        std::printf("\n");
+    }
 }
 
 Canvas Panel() {

@@ -4,6 +4,10 @@
 @CLRS 0
 @BG S000,2
 @SLEEP 400
+; the pause between chapters: game option 0 of the settings screen (V90: none, short, normal, long)
+@IF V90=1 @SLEEP 600
+@IF V90=2 @SLEEP 1200
+@IF V90=3 @SLEEP 2400
 @BG #NIGHT_MOON,1000
 @MUSIC 2
 @SELOOP RIVER

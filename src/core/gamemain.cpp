@@ -11,6 +11,7 @@
 #include "screens/log.h"
 #include "screens/save_screen.h"
 #include "sound/sound.h"
+#include "screens/config.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "text/text.h"
@@ -93,8 +94,8 @@ void ReturnToStory() {
     case 1: global.SystemScreen = 0; break;
     case 2: CloseBacklog(); break;
     case 3: ClosePageBack(); break;
+    case 4: CloseSettings(false); break;
     case 5: CloseSaveLoad(); break;
-    case 4: // Seam: close the settings screen.
     default: break;
     }
     script.SystemVars[kSysImageTint] = 0;

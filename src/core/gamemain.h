@@ -79,14 +79,11 @@ extern const char* const kMenuStandardSize;    // "標準サイズ"
 // gallery). Each unit sets its entries when it starts; a null click or wheel handler counts as
 // taking the event, a null query as "no".
 struct InputCalls {
-    void (*SettingsClick)(int pressed);
-    void (*SettingsHover)();
     void (*TitleClick)(int pressed);
     void (*TitleHover)();
     void (*GalleryClick)(int pressed);
     void (*GalleryHover)();
     void (*GalleryWheel)(int delta);
-    void (*OpenSettings)(); // window menu "設定"
 };
 
 // The router's state (the sampled input persists from frame to frame so that only changes

@@ -55,7 +55,7 @@ struct MenuRow {
 const MenuRow kMenuRows[] = {
     {&kMenuSave, [] { OpenSaveLoad(kSaveLoadModeSave); }},
     {&kMenuLoad, [] { OpenSaveLoad(kSaveLoadModeLoad); }},
-    {&kMenuSettings, [] { Call(input.Calls.OpenSettings); }},
+    {&kMenuSettings, [] { OpenSettings(); }},
     {&kMenuEndRecollection, [] { Ask(kDialogEndRecollection); }},
     {&kMenuToTitle, [] { Ask(kDialogToTitle); }},
     {&kMenuQuit, [] { Ask(kDialogQuit); }},
@@ -243,7 +243,7 @@ bool Click(int pressed, bool fromKey) {
     case 1: return RestoreWindow();
     case 2: BacklogClick(pressed); return true;
     case 3: PageBackClick(pressed); return true;
-    case 4: Call(input.Calls.SettingsClick, pressed); return true;
+    case 4: SettingsClick(pressed); return true;
     case 5: SaveLoadClick(pressed); return true;
     case 7: LeavePanicScreen(); return true;
     default: break;
@@ -290,7 +290,7 @@ void MouseMoved() {
     if (global.DialogKind != 0) return PanelPointer();
     switch (global.SystemScreen) {
     case 2: return BacklogPointer();
-    case 4: return Call(input.Calls.SettingsHover);
+    case 4: return SettingsPointer();
     case 5: return SaveLoadPointer();
     default: break;
     }

@@ -20,6 +20,7 @@
 #include "resources/file.h"
 #include "screens/config.h"
 #include "screens/log.h"
+#include "screens/config.h"
 #include "screens/save.h"
 #include "screens/save_screen.h"
 #include "screens/system.h"
@@ -74,8 +75,9 @@ void InitEngine() {
         return;
     }
     platformStarted = true;
-    SetUpPaths(); // also the temporary folder (a failed save folder only makes saving fail)
-    LoadGame(0);  // the system data, before the sound reads its settings
+    SetUpPaths();    // also the temporary folder (a failed save folder only makes saving fail)
+    LoadGame(0);     // the system data, before the sound reads its settings
+    ClampSettings(); // a damaged or foreign system data file never hands the units a wild value
     // The stored display mode is switched to as the player would: the setting starts from the
     // window and takes the mode only when the switch succeeds.
     if (const int mode = Setting(kSettingDisplayMode); mode != 0) {
@@ -109,6 +111,7 @@ void InitEngine() {
     SaveInit();
     PanelInit();
     SystemMenuInit();
+    ConfigInit();
     SaveLoadInit();
     engineStarted = true;
 }

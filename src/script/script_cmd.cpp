@@ -8,6 +8,7 @@
 #include "core/global.h"
 #include "core/init.h"
 #include "graphics/graph_cmd.h"
+#include "screens/config.h"
 #include "screens/screens_cmd.h"
 #include "script/script.h"
 #include "script/script_step.h"
@@ -164,7 +165,7 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 51 LOAD        */ {CmdLoad, kCmdYield},
     /* 52 WHIPPER     */ {CmdWhipper, kCmdStay},
     /* 53 SETNAME     */ {CmdSetName, kCmdYield},
-    /* 54 CONFIG      */ kSeamYields, // settings screen
+    /* 54 CONFIG      */ {CmdConfig, kCmdYield},
     /* 55 VIEWER      */ kSeamYields, // gallery
     /* 56 OVR         */ {CmdOvr, kCmdComplete},
     /* 57 WATCH       */ kNothing,

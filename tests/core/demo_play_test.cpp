@@ -15,15 +15,17 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
     std::string generator = (fs::path(AKARITOOL_PATH).parent_path() / "akari-demo-gen").string();
     ASSERT_TRUE(BuildGame(fs::path(AKARI_SOURCE_DIR) / "demo", game, "--generator " + generator));
     std::string input = "watch V10\n"
-                        "idle\nstate\n"         // the first page on the hill
-                        "click\nidle\nstate\n"  // あかり
-                        "click\nidle\nstate\n"  // ひかる
-                        "click\nidle\nstate\n"  // あかり again
-                        "click\nidle\nstate\n"; // on to the classroom
+                        "idle\nstate\n"                                    // the first page on the hill
+                        "click\nidle\nstate\n"                             // あかり
+                        "click\nidle\nstate\n"                             // ひかる
+                        "click\nidle\nstate\n"                             // あかり again
+                        "click\nidle\nstate\n"                             // on to the classroom
+                        "menu 設定\nframes 10\nstate\nshot settings.png\n" // the settings screen
+                        "click right\nframes 2\nstate\n";                  // cancelled
     std::vector<std::string> s;
     std::string out, err;
-    ASSERT_EQ(RunPlay(game, input, "--registry reg.ini --check-compose", &s, &err, &out), 0) << err;
-    ASSERT_EQ(s.size(), 6u) << out;
+    ASSERT_EQ(RunPlay(game, input, "--registry reg.ini --out shots --check-compose", &s, &err, &out), 0) << err;
+    ASSERT_EQ(s.size(), 8u) << out;
     EXPECT_EQ(Field(s[0], "BackgroundName"), "\"BG_HILL\"");
     EXPECT_EQ(Field(s[0], "ClickWait"), "1");
     EXPECT_EQ(Field(s[0], "MusicTrack"), "1");
@@ -36,6 +38,9 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
     EXPECT_EQ(Field(s[4], "script"), "\"CLASS\"");
     EXPECT_EQ(Field(s[4], "BackgroundName"), "\"BG_CLASS\"");
     EXPECT_EQ(Field(s[4], "vars"), "{\"V10\":1}");
+    EXPECT_EQ(Field(s[5], "SystemScreen"), "4") << s[5];
+    EXPECT_TRUE(fs::exists(dir / "shots/settings.png"));
+    EXPECT_EQ(Field(s[6], "SystemScreen"), "0") << s[6];
 }
 
 } // namespace
