@@ -8,6 +8,7 @@
 // and only the shutdown follows.
 #include "core/main.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "core/gamemain.h"
@@ -53,6 +54,11 @@ const char kMsgArchives[] = "\x83\x51\x81\x5b\x83\x80\x83\x66\x81\x5b\x83\x5e\x8
 const char kMsgNoStart[] = "\x8b\x4e\x93\xae\x82\xc9\x95\x4b\x97\x76\x82\xc8\x83\x74\x83\x40\x83\x43\x83\x8b"
                            "\x82\xaa\x82\xdd\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
 
+// "文字を表示するフォントがみつかりません。" (no font draws the story text; the reason is on stderr)
+const char kMsgNoFont[] =
+    "\x95\xb6\x8e\x9a\x82\xf0\x95\x5c\x8e\xa6\x82\xb7\x82\xe9\x83\x74\x83\x48\x83\x93\x83\x67"
+    "\x82\xaa\x82\xdd\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+
 bool platformStarted; // PlatInit ran: the shutdown closes the platform
 bool engineStarted;   // start-up ran to its end: the shutdown writes the system data
 
@@ -96,7 +102,22 @@ void InitEngine() {
     GraphInit();   // every image, sprite and upload slot to none
     InitMessageWindow();
     ChooseFont();
-    LoadGlyphCache(); // no table leaves the text invisible; start-up goes on
+    if (!LoadGlyphCache()) {
+        // Without a glyph table no story text could be drawn: say which font was looked for.
+        if (settings.GlyphCell < kGlyphCellMin || settings.GlyphCell > kGlyphCellMax)
+            std::fprintf(
+                stderr,
+                "akari: the font size %d gives glyph cells of %d pixels; cells of %d to %d pixels can be "
+                "drawn, so the story text cannot be shown\n",
+                settings.FontSizeBase, settings.GlyphCell, kGlyphCellMin, kGlyphCellMax);
+        else
+            std::fprintf(
+                stderr,
+                "akari: no font can draw the story text: the font \"%s\" (size %d, glyph cells of %d "
+                "pixels) is not installed and no installed font has Japanese characters\n",
+                SjisToUtf8(settings.FontFace).c_str(), settings.FontSizeBase, settings.GlyphCell);
+        return StopStartup(kMsgNoFont);
+    }
     // Seam: the gallery list "_VIEW".
     GraphReset(); // the image cache emptied, the drawable images made again
     global.GameMode = 1;

@@ -239,6 +239,12 @@ std::string PlatFontFamily(int font) {
     return f ? f->Family : std::string();
 }
 
+bool PlatFontHasJapanese(int font) {
+    OpenFace* f = FaceOf(font);
+    // Hiragana A and the kanji for "character": a face with both draws Japanese text.
+    return f && FT_Get_Char_Index(f->Face, 0x3042) != 0 && FT_Get_Char_Index(f->Face, 0x5B57) != 0;
+}
+
 int PlatFontGlyph(int font, int code, uint8_t* buffer, int bufferSize, PlatGlyphMetrics* m) {
     OpenFace* f = FaceOf(font);
     if (!f || !m) return -1;

@@ -53,6 +53,11 @@ int PlatFontDescent(int font);
 std::string PlatFontFile(int font);
 std::string PlatFontFamily(int font);
 
+// True when the face has Japanese characters (kana and kanji). Start-up's glyph table refuses a
+// face without them: fontconfig answers any family with its best match, which on a machine with
+// no Japanese font has none, and the story text would be blank.
+bool PlatFontHasJapanese(int font);
+
 // Rasterises one character. code is a one-byte code (0..255) or a two-byte Shift-JIS code
 // lead × 256 + trail. Writes the 65-level bitmap (rows of m->Pitch bytes, BlackBoxHeight rows)
 // into buffer and fills *m. Returns the bitmap's size in bytes: 0 for a character that has

@@ -201,6 +201,10 @@ bool BuildGlyphTable(const std::string& face, int fontSizeBase) {
     if (cell < kGlyphCellMin || cell > kGlyphCellMax || em < 1) return false;
     int font = PlatFontOpen(face, em);
     if (font < 0) return false;
+    if (!PlatFontHasJapanese(font)) {
+        PlatFontClose(font);
+        return false;
+    }
     text.GlyphCell = cell;
     text.GlyphTable.assign((size_t)kGlyphSlots * 2 * cell * cell, 0);
     int ascent = PlatFontAscent(font);

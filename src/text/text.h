@@ -104,7 +104,8 @@ int GlyphSlot(int code);
 // Start-up (when no matching "_FONTSET.KVE" was loaded): renders every supported code with the
 // face (Shift-JIS name) at FontSizeBase × 4 ÷ 3 pixels per em into a new table of cell
 // FontSizeBase + 15. False (the table left empty, so every draw shows nothing) when the cell
-// would be outside kGlyphCellMin..kGlyphCellMax or no font face can be opened.
+// would be outside kGlyphCellMin..kGlyphCellMax, no font face can be opened or the face found
+// has no Japanese characters.
 bool BuildGlyphTable(const std::string& face, int fontSizeBase);
 
 // Renders one code into its slot with an open platform font (PlatFontOpen) whose ascent is
