@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include <algorithm>
+#include <filesystem>
 
 void BenchRatio(const std::string& name, double value);
 void BenchFigure(const std::string& name, double value, const std::string& unit);
@@ -18,3 +19,7 @@ inline double BenchMedian(std::vector<double> v) {
     size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+// The demo game, built once per run into a temporary folder that is removed at exit; an empty
+// path when the build failed (bench_spine.cpp).
+std::filesystem::path BenchDemoGame();

@@ -33,8 +33,10 @@ fs::path BenchDir() {
     return fs::temp_directory_path() / ("akari-bench-spine." + std::to_string(getpid()));
 }
 
+} // namespace
+
 // The demo built once per run (the build tool runs the demo's picture generator).
-fs::path DemoGame() {
+fs::path BenchDemoGame() {
     static fs::path game;
     if (game.empty()) {
         game = BenchDir() / "demo";
@@ -43,6 +45,12 @@ fs::path DemoGame() {
         if (std::system(command.c_str()) != 0 || !fs::exists(game / "_FONTSET.KVE")) game.clear();
     }
     return game;
+}
+
+namespace {
+
+fs::path DemoGame() {
+    return BenchDemoGame();
 }
 
 double MsSince(std::chrono::steady_clock::time_point t0) {

@@ -1,5 +1,7 @@
 ; 灯の物語: the opening. The title with the morning theme, a morning walk (voiced), and on to the
-; classroom.
+; classroom. The story phase (S1 = 1) lets every choice save itself; TITLE captions the saves.
+!S1=1
+@TITLE 第一章　春の朝
 @BG bg_title,1
 @MUSIC 1
 @SLEEP 1500

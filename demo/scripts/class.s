@@ -1,6 +1,7 @@
 ; 灯の物語: the classroom in the afternoon. The player picks the way home; the evening and the
 ; night follow the places seen on this and earlier days (F1 the lighthouse, F2 the riverside,
 ; V10 the days, V11 visits to the lens).
+@TITLE 第二章　放課後
 @CLRS
 @BG bg_class,1
 @SE BELL
@@ -54,6 +55,9 @@
 @SLEEP 1000
 @JMP night
 :FINALE
+@TITLE 終章　灯台の灯り
+; the game is cleared: the flag E999 is set and the system data written at once
+@GAMECLR
 @CLRS
 @BG bg_night,1
 その夜、丘の上の古い灯台に、小さな灯りがともった。\

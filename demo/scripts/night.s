@@ -1,6 +1,7 @@
 ; 灯の物語: the lantern festival at night, with the night theme and the river. Solid colours, the
 ; moon set, lanterns (objects), mist (an overlay), and every family of transition: fades, rule
 ; wipes, blinds, the comb, the iris.
+@TITLE 第三章　灯籠流し
 @CLRS 0
 @BG S000,2
 @SLEEP 400

@@ -498,7 +498,7 @@ void GatherSlot(SlotRecord& r) {
 } // namespace
 
 bool SaveGame(int n) {
-    if (n > kSlotCount) return false;
+    if (n > kSlotCount || settings.SaveDir.empty()) return false; // no save folder: not started
     if (n >= 1 && Sys(kSysStoryState) != 1) return true; // only the story is saved
     bool ok = WriteSystemData();
     if (n <= 0) return ok;
@@ -606,7 +606,7 @@ void ApplySlot(const SlotRecord& r, ScriptSlot& loaded, int readBase) {
 } // namespace
 
 bool LoadGame(int n) {
-    if (n < 0 || n > kSlotCount) return false;
+    if (n < 0 || n > kSlotCount || settings.SaveDir.empty()) return false;
     ReadSystemData(n == 0);
     if (n == 0) return true;
     static std::vector<unsigned char> bytes;

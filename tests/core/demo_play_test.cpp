@@ -21,11 +21,14 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
                         "click\nidle\nstate\n"                             // あかり again
                         "click\nidle\nstate\n"                             // on to the classroom
                         "menu 設定\nframes 10\nstate\nshot settings.png\n" // the settings screen
-                        "click right\nframes 2\nstate\n";                  // cancelled
+                        "click right\nframes 2\nstate\n"                   // cancelled
+                        "click\nidle\nclick\nidle\nclick\nidle\nclick\nidle\nclick\nidle\nframes 40\nstate\n"
+                        "load 81\nidle\nframes 40\nstate\n"; // the way home, saved as it was shown
     std::vector<std::string> s;
     std::string out, err;
-    ASSERT_EQ(RunPlay(game, input, "--registry reg.ini --out shots --check-compose", &s, &err, &out), 0) << err;
-    ASSERT_EQ(s.size(), 8u) << out;
+    ASSERT_EQ(RunPlay(game, input, "--registry reg.ini --out shots --check-compose", &s, &err, &out), 0)
+        << err;
+    ASSERT_EQ(s.size(), 10u) << out;
     EXPECT_EQ(Field(s[0], "BackgroundName"), "\"BG_HILL\"");
     EXPECT_EQ(Field(s[0], "ClickWait"), "1");
     EXPECT_EQ(Field(s[0], "MusicTrack"), "1");
@@ -41,6 +44,15 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
     EXPECT_EQ(Field(s[5], "SystemScreen"), "4") << s[5];
     EXPECT_TRUE(fs::exists(dir / "shots/settings.png"));
     EXPECT_EQ(Field(s[6], "SystemScreen"), "0") << s[6];
+    // The choice of the way home saved itself as it opened, captioned with the chapter, and
+    // loading it shows the same choice over the same scene.
+    EXPECT_EQ(Field(s[7], "GameMode"), "2") << s[7];
+    out.clear();
+    ASSERT_EQ(Tool("save dump " + (game / "save/save81.sav").string(), &out, &err), 0) << err;
+    EXPECT_TRUE(Has(out, "\\u000a第二章　放課後\",\"script\":\"CLASS\"")) << out;
+    for (const char* f : {"GameMode", "script", "position", "PageLines", "NamePlateText", "BackgroundName",
+                          "SpriteNames", "MusicTrack", "vars"})
+        EXPECT_EQ(Field(s[8], f), Field(s[7], f)) << f;
 }
 
 } // namespace

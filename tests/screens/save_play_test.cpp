@@ -8,7 +8,12 @@
 #include "screens/save.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace spine;
 
@@ -255,6 +260,72 @@ TEST_F(SavePlayTest, AnUnwritableSaveFolderFallsBackToTheUserDataFolder) {
         setenv("XDG_DATA_HOME", keep.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+}
+
+} // namespace
+
+namespace {
+
+// Crash safety: the player is killed (SIGKILL) at 50 moments while it loops through choices,
+// each shown one saving automatically, with a quick save after every pick. After every kill each
+// slot file there is whole and the system data passes its checksum; at the end the newest
+// automatic save still loads.
+TEST_F(SavePlayTest, KilledAtAnyMomentEverySaveFileStaysWhole) {
+    std::string input = "watch V20\n";
+    for (int i = 0; i < 400; i++)
+        input += "idle\nframes 30\nclick 320 160\nsave 91\n";
+    WriteText("loop.txt", input);
+    std::string tool = AKARITOOL_PATH;
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    int slotsSeen = 0;
+    long firstSaveUs = 0;
+    for (int round = 0; round < 50; round++) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(tool.c_str(), tool.c_str(), "play", "game", "--input", "loop.txt", "--registry", "reg.ini",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (round == 0) {
+            // The first run shows how long the player takes to its first automatic save on this
+            // machine (its load varies); the other runs are killed from half that time to a
+            // second after it, so that most kills fall among the saves.
+            auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < 3000 && !fs::exists(Slot(81)); i++)
+                usleep(10000);
+            firstSaveUs =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
+                    .count();
+            usleep(static_cast<useconds_t>((next() >> 8) % 500000));
+        } else {
+            usleep(static_cast<useconds_t>(firstSaveUs / 2 + (next() >> 8) % (firstSaveUs / 2 + 1000000)));
+        }
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        for (const fs::directory_entry& e : fs::directory_iterator("game/save")) {
+            std::string name = e.path().filename().string();
+            if (name.size() < 8 || name.compare(0, 4, "save") != 0 || name.substr(name.size() - 4) != ".sav")
+                continue;
+            Bytes b = ReadBytes(e.path());
+            if (name == "save00.sav") {
+                EXPECT_TRUE(DecodeSystemData(b.data(), b.size())) << "round " << round;
+            } else {
+                EXPECT_EQ(b.size(), static_cast<size_t>(kSlotBytes)) << name << ", round " << round;
+                slotsSeen++;
+            }
+        }
+    }
+    EXPECT_GT(slotsSeen, 0);
+    ASSERT_TRUE(fs::exists(Slot(81)));
+    std::vector<std::string> s = Play("load 81\nidle\nframes 40\nstate\n");
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(Field(s[0], "GameMode"), "2") << s[0]; // back at the choice it was saved at
 }
 
 } // namespace

@@ -36,8 +36,9 @@ class ScreenTest : public WinTest {
         for (int i = 0; PlatDisplayModeEnum(i, &m); i++)
             savedModes.push_back(m);
         global.WindowScale = 1.0;
-        settings.SaveDir = "save";
-        std::filesystem::create_directories("save");
+        // Saves go to the test's own folder (an empty SaveDir would name no folder at all).
+        std::filesystem::create_directories(dir / "save");
+        settings.SaveDir = (dir / "save").string();
         save = SaveState{};
         BacklogInit();
         SystemInit();

@@ -1,0 +1,72 @@
+// The save data on the demo game at 1280 × 720, in-process on the headless platform: writing a
+// saved game (the screen captured and sampled into its thumbnail, the system data merged, every
+// file flushed to the disk and renamed into place) and loading it back (the file read, the scene,
+// script, sound and page restored; the pictures come from the archives the earlier loads read).
+#include "bench_report.h"
+
+#include "core/global.h"
+#include "core/main.h"
+#include "platform/plat_display.h"
+#include "platform/plat_registry.h"
+#include "screens/save.h"
+#include "text/text.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double MsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The demo started and played to its first page (the story phase is on from its first line).
+bool StartDemo(fs::path& cwd) {
+    fs::path game = BenchDemoGame();
+    if (game.empty()) return false;
+    cwd = fs::current_path();
+    fs::current_path(game);
+    fs::remove_all("save");
+    PlatRegistryFileSet((game / "registry.ini").string());
+    PlatHeadlessSet(true);
+    global = GlobalState{};
+    if (!EngineStartup() || global.QuitRequested) return false;
+    for (int i = 0; i < 2000 && !(global.ClickWait && text.RevealState == 0); i++)
+        EngineFramePass();
+    return global.ClickWait != 0;
+}
+
+void BM_SaveLoadGame(benchmark::State& state) {
+    fs::path cwd;
+    if (!StartDemo(cwd)) {
+        state.SkipWithError("the demo did not reach its first page");
+        return;
+    }
+    std::vector<double> save, load;
+    SaveGame(1);
+    LoadGame(1); // the pictures once read
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        bool saved = SaveGame(1);
+        save.push_back(MsSince(t0));
+        t0 = std::chrono::steady_clock::now();
+        bool loaded = LoadGame(1);
+        load.push_back(MsSince(t0));
+        if (!saved || !loaded) {
+            state.SkipWithError("the demo's game could not be saved or loaded");
+            break;
+        }
+        state.PauseTiming();
+        EngineFramePass(); // the loaded story's frame, outside the figures
+        state.ResumeTiming();
+    }
+    EngineShutdown();
+    fs::current_path(cwd);
+    BenchFigure("save_game_ms", BenchMedian(save), "ms");
+    BenchFigure("load_game_ms", BenchMedian(load), "ms");
+}
+BENCHMARK(BM_SaveLoadGame)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+} // namespace
