@@ -11,12 +11,12 @@
 #include "core/gamemain.h"
 #include "core/global.h"
 #include "core/init.h"
-#include "debug/debug_tools.h"
 #include "graphics/makescr.h"
 #include "graphics/mmx.h"
 #include "platform/plat_display.h"
 #include "resources/file.h"
 #include "resources/sub.h"
+#include "screens/system.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "sound/sound.h"
@@ -29,50 +29,34 @@ namespace {
 constexpr const char* kBacklogBaseName = "sys_bl_base";
 constexpr int kDialogOffsetBacklog = 5; // settings.DialogOffsets: the voice buttons' x offset
 
-// The drawn stand-ins for missing pictures: the system's drawn look (grey 192, 192, 192 at alpha
-// 192 in a black outline; the pointed colour for pointed elements and the thumb).
-constexpr uint32_t kDrawnFill = 0xC0C0C0C0u;
-constexpr uint32_t kDrawnPointed = 0xFF3030FFu;
-constexpr uint32_t kDrawnOutline = 0xFF000000u;
-constexpr uint32_t kDrawnBaseFill = 0xFF000000u;
-constexpr uint32_t kDrawnLabel = 0xFF000000u;
-constexpr int kSmallGlyph = 16;                           // the small font's cell, for centring the labels
-constexpr int kButtonHeight = kBacklogBarY - kBacklogUpY; // 46
-constexpr int kBarHeight = kBacklogDownY - kBacklogBarY;  // 611
+constexpr uint32_t kDrawnBaseFill = 0xFF000000u;               // behind the drawn panel of a missing base
+constexpr int kButtonHeight = kBacklogBarY - kBacklogUpY;      // 46
+constexpr int kBarHeight = kBacklogDownY - kBacklogBarY;       // 611
 constexpr int kThumbHeight = kBarHeight - kBacklogThumbTravel; // 74: reaches the bar's end
 constexpr int kVoiceButtonWidth = 56, kVoiceButtonHeight = 36; // the drawn voice button
 
+// The stand-ins for missing parts, in the system's drawn look: buttons lettered in the small
+// font; the thumb and the pointed parts in the pointed colour.
 struct DrawnPart {
     int width, height;
-    uint32_t fill;
-    const char* label; // Shift-JIS, small font
+    DrawnLook look;
+    const char* label; // Shift-JIS
 };
 // By BacklogPart.
 const DrawnPart kDrawnParts[kBacklogPartCount] = {
-    {kBacklogBarWidth, kBarHeight, kDrawnFill, ""},
+    {kBacklogBarWidth, kBarHeight, kDrawnNormal, ""},
     {kBacklogBarWidth, kThumbHeight, kDrawnPointed, ""},
-    {kBacklogBarWidth, kButtonHeight, kDrawnFill, "\x81\xa3"},    // ▲
+    {kBacklogBarWidth, kButtonHeight, kDrawnNormal, "\x81\xa3"},  // ▲
     {kBacklogBarWidth, kButtonHeight, kDrawnPointed, "\x81\xa3"}, // ▲
-    {kBacklogBarWidth, kButtonHeight, kDrawnFill, "\x81\xa5"},    // ▼
+    {kBacklogBarWidth, kButtonHeight, kDrawnNormal, "\x81\xa5"},  // ▼
     {kBacklogBarWidth, kButtonHeight, kDrawnPointed, "\x81\xa5"}, // ▼
-    {kVoiceButtonWidth, kVoiceButtonHeight, kDrawnFill, "VOICE"},
+    {kVoiceButtonWidth, kVoiceButtonHeight, kDrawnNormal, "VOICE"},
     {kVoiceButtonWidth, kVoiceButtonHeight, kDrawnPointed, "VOICE"},
 };
 
-void EnableItems(int level) {
-    if (interp.Calls.EnableSystemItems) interp.Calls.EnableSystemItems(level);
-}
-
-// A w × h box in the drawn look with a centred small-font label; -1 when it cannot be made.
-int DrawnBox(int w, int h, uint32_t fill, const char* label) {
-    int image = CpuImageCreate(w, h);
-    if (image < 0) return -1;
-    FillRect(image, 0, 0, w, h, fill);
-    FrameRect(image, 0, 0, w, h, kDrawnOutline);
-    const int bytes = (int)std::char_traits<char>::length(label);
-    if (bytes > 0)
-        DrawSmallText(label, (w - bytes * 8) / 2, (h - kSmallGlyph) / 2, TextSurfaceOf(image), kDrawnLabel,
-                      bytes * 8 + 16);
+int DrawnPartSheet(const DrawnPart& d) {
+    const int image = CpuImageCreate(d.width, d.height);
+    if (image >= 0) DrawnButton(image, 0, 0, d.width, d.height, d.label, d.look);
     return image;
 }
 
@@ -81,11 +65,8 @@ int DrawnBase() {
     int image = CpuImageCreate(global.GameWidth, global.GameHeight);
     if (image < 0) return -1;
     FillRect(image, 0, 0, global.GameWidth, global.GameHeight, kDrawnBaseFill);
-    const int x1 = kBacklogTextX - 8, y1 = kBacklogTextY - 8;
-    const int x2 = kBacklogTextX + kBacklogTextWidth + 8,
-              y2 = kBacklogTextY + kBacklogRows * kBacklogRowHeight + 8;
-    FillRect(image, x1, y1, x2, y2, kDrawnFill);
-    FrameRect(image, x1, y1, x2, y2, kDrawnOutline);
+    DrawnBox(image, kBacklogTextX - 8, kBacklogTextY - 8, kBacklogTextX + kBacklogTextWidth + 8,
+             kBacklogTextY + kBacklogRows * kBacklogRowHeight + 8);
     return image;
 }
 
@@ -123,8 +104,7 @@ void PreparePictures() {
             p.Sheet = win.BacklogParts[i];
             p.Owned = 0;
         } else if (!p.Owned || !Live(p.Sheet)) {
-            const DrawnPart& d = kDrawnParts[i];
-            p.Sheet = DrawnBox(d.width, d.height, d.fill, d.label);
+            p.Sheet = DrawnPartSheet(kDrawnParts[i]);
             p.Owned = 1;
         }
         Upload(p);
@@ -279,7 +259,7 @@ void BacklogEntryLines(const std::string& text, const std::string& speaker, int 
 // [SECTION] Backlog screen
 
 void OpenBacklog() {
-    EnableItems(3);
+    EnableSystemItems(3);
     global.SystemScreen = 2;
     backlog.Scroll = 1;
     backlog.Pointed = kBacklogPointedNone;
@@ -360,7 +340,7 @@ void CloseBacklog() {
     backlog.Pointed = kBacklogPointedNone;
     global.SkipHeld = 0;
     global.SystemScreen = 0;
-    EnableItems(0);
+    EnableSystemItems(0);
     ComposeChanged();
 }
 
@@ -421,7 +401,7 @@ void ShowEntry() {
 } // namespace
 
 void OpenPageBack() {
-    EnableItems(3);
+    EnableSystemItems(3);
     FinishText();
     global.SystemScreen = 3;
     backlog.SavedSpriteCount = graph.SpriteCount;
@@ -464,6 +444,6 @@ void ClosePageBack() {
     win.NamePlateState = backlog.SavedPlateState;
     global.SystemScreen = 0;
     global.SkipHeld = 0;
-    EnableItems(0);
+    EnableSystemItems(0);
     ComposeChanged();
 }

@@ -282,6 +282,23 @@ TEST_F(BacklogScreenTest, QuickButtonThreeReturnToStoryAndThePicturesKept) {
     EXPECT_EQ(Pixel(200, 52), 0xFFFFFFu); // page0 in row 0
 }
 
+TEST_F(BacklogScreenTest, TheContextMenusLogItemAndBackspaceOpenTheScreen) {
+    script.SystemVars[kSysStoryState] = 1;
+    Pages(3);
+    Point(600, 300);
+    EXPECT_TRUE(ButtonDown(kButtonRight));
+    ASSERT_EQ(systemMenu.Which, 1);
+    Point(systemMenu.X + 10, systemMenu.Y + kContextMenuItemHeight * 3 + 5); // item 4, ログ
+    MouseMoved();
+    EXPECT_TRUE(ButtonDown(kButtonLeft));
+    EXPECT_EQ(global.SystemScreen, 2);
+    EXPECT_TRUE(ButtonDown(kButtonRight)); // closes the backlog and opens no menu
+    EXPECT_EQ(global.SystemScreen, 0);
+    EXPECT_EQ(systemMenu.Which, 0);
+    EXPECT_TRUE(KeyDown(kKeyBackspace));
+    EXPECT_EQ(global.SystemScreen, 2);
+}
+
 // Without any backlog picture the screen is drawn: the list still shows and scrolls.
 class BacklogFallbackTest : public ScreenTest {};
 
@@ -367,7 +384,14 @@ TEST_F(PageBackTest, StepsBackThroughPagesAndRestoresTheSceneExactly) {
     EXPECT_EQ(win.NamePlateText, "Hikaru");
     EXPECT_EQ(LayerPixel(0, 0), 0xFFFFFFFFu);
     ComposeFrame();
-    EXPECT_TRUE(Picture() == before);
+    const std::vector<uint32_t> after = Picture();
+    ASSERT_EQ(after.size(), before.size());
+    size_t differ = 0;
+    while (differ < after.size() && after[differ] == before[differ])
+        differ++;
+    EXPECT_EQ(differ, after.size()) << "first difference at (" << differ % kScreenW << ", "
+                                    << differ / kScreenW << "): " << std::hex << before[differ % after.size()]
+                                    << " then " << after[differ % after.size()];
 }
 
 TEST_F(PageBackTest, TheRightButtonAndReturnToStoryLeave) {

@@ -30,6 +30,7 @@ class ScreenTest : public WinTest {
 
     void StartScreens(const std::vector<TestPicture>& pictures, int width = kScreenW, int height = kScreenH) {
         StartWindow(pictures, width, height);
+        win.WindowFadeIn = win.WindowFadeOut = 0; // no fade left running by an earlier test
         text.GlyphCell = kGlyph;
         text.GlyphTable.assign(static_cast<size_t>(kGlyphSlots) * 2 * kGlyph * kGlyph, 255);
         PlatDisplayMode m;
