@@ -247,6 +247,12 @@ namespace {
 
 const char kDamagedSystemDataName[] = "save00.bad";
 
+// A file's name as the player finds it on the disk, for messages.
+std::string Shown(const std::string& path) {
+    std::string host = PlatHostPath(path);
+    return host.empty() ? SjisToUtf8(path) : host;
+}
+
 std::string InSaveDir(const std::string& name) {
     return settings.SaveDir + "\\" + name;
 }
@@ -287,7 +293,7 @@ bool RotateSlots(int first, int last) {
 void KeepDamagedSystemData(const char* why) {
     std::string name = SlotFileName(0);
     std::fprintf(stderr, "akari: the system data %s %s; it is kept as %s and a new one is started\n",
-                 SjisToUtf8(name).c_str(), why, kDamagedSystemDataName);
+                 Shown(name).c_str(), why, kDamagedSystemDataName);
     PlatFileRename(name, InSaveDir(kDamagedSystemDataName));
 }
 
@@ -353,7 +359,7 @@ bool WriteSystemData() {
     }
     EncodeSystemData(old.data(), old.size(), bytes);
     if (!PlatFileWriteAtomic(name, bytes, sizeof bytes)) {
-        std::fprintf(stderr, "akari: cannot write the system data %s\n", SjisToUtf8(name).c_str());
+        std::fprintf(stderr, "akari: cannot write the system data %s\n", Shown(name).c_str());
         return false;
     }
     return true;
@@ -499,7 +505,7 @@ void GatherSlot(SlotRecord& r) {
 
 bool SaveGame(int n) {
     if (n > kSlotCount || settings.SaveDir.empty()) return false; // no save folder: not started
-    if (n >= 1 && Sys(kSysStoryState) != 1) return true; // only the story is saved
+    if (n >= 1 && Sys(kSysStoryState) != 1) return false;         // only the story is saved: nothing done
     bool ok = WriteSystemData();
     if (n <= 0) return ok;
     if (n == kFirstAutoSlot && interp.SkipNextAutoSave) return ok; // the choice a load re-runs
@@ -512,7 +518,7 @@ bool SaveGame(int n) {
     EncodeSlot(record, ThumbnailBytes(), bytes);
     std::string name = SlotFileName(n);
     if (!PlatFileWriteAtomic(name, bytes.data(), bytes.size())) {
-        std::fprintf(stderr, "akari: cannot write the saved game %s\n", SjisToUtf8(name).c_str());
+        std::fprintf(stderr, "akari: cannot write the saved game %s\n", Shown(name).c_str());
         return false;
     }
     save.SlotExists[n] = 1;
@@ -615,7 +621,7 @@ bool LoadGame(int n) {
     static SlotRecord record;
     std::string why;
     if (!DecodeSlot(bytes.data(), bytes.size(), ThumbnailBytes(), record, &why)) {
-        std::fprintf(stderr, "akari: the saved game %s cannot be loaded: %s\n", SjisToUtf8(name).c_str(),
+        std::fprintf(stderr, "akari: the saved game %s cannot be loaded: %s\n", Shown(name).c_str(),
                      why.c_str());
         return false;
     }
@@ -625,7 +631,7 @@ bool LoadGame(int n) {
     int readBase = -1;
     if (LoadScript(SjisUpper(record.Fields[kSlotFieldScript]), loaded, &readBase)) {
         std::fprintf(stderr, "akari: the saved game %s cannot be loaded: its script %s is missing\n",
-                     SjisToUtf8(name).c_str(), SjisToUtf8(record.Fields[kSlotFieldScript]).c_str());
+                     Shown(name).c_str(), SjisToUtf8(record.Fields[kSlotFieldScript]).c_str());
         return false;
     }
     ApplySlot(record, loaded, readBase);

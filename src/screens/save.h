@@ -150,8 +150,9 @@ void SaveInit();
 std::string SlotFileName(int n);
 // n <= 0: writes the system data. n >= 1: the system data, then (in the story, S1 = 1) slot n;
 // 91 and 81 rotate their ten slots first; 81 does nothing more while interp.SkipNextAutoSave
-// is set (a game was just loaded). Updates SlotExists/SlotCaption. False when a file could not
-// be written (reported on standard error; the old file stays whole).
+// is set (a game was just loaded). Updates SlotExists/SlotCaption. False when n >= 1 outside the
+// story (nothing is written at all) or a file could not be written (reported on standard error;
+// the old file stays whole).
 bool SaveGame(int n);
 // n = 0 (start-up, before SoundInit): reads the system data. n >= 1: merges the system data
 // and restores the game of slot n (scene, objects, script, sound, page, name plate), ends with
