@@ -223,8 +223,10 @@ void Ask(int kind, int s) {
     AskPanel(PanelQuestion(kind), kind);
 }
 
-// The save screen's write of slot s: the slot shows as used unless the write failed (then the
-// save unit said so and left its record of the slot as the disk holds it).
+// The save screen's write of slot s: the slot shows as used only when it was written. Outside
+// the story nothing is written, and a failed write was reported by the save unit, which left its
+// record of the slot as the disk holds it; either way a used look would promise a save that
+// is not there.
 void SaveSlot(int s) {
     if (SaveGame(s)) save.SlotExists[s] = 1;
     RenderSlot(s);

@@ -263,14 +263,12 @@ TEST_F(SaveScreenTest, SlotClicksSaveOrAskAndTheConfirmationsAct) {
     ComposeFrame();
     EXPECT_NE(Pixel(230 + 24, 10 + 2), 0xFFFFFFu) << "its caption went with it";
 
-    // Outside the story a save writes nothing, but the slot shows as used until the next opening.
+    // Outside the story a save writes nothing, and the slot does not pretend it was saved.
     ClickAt(500, 360); // delete mode off
     script.SystemVars[kSysStoryState] = 0;
     ClickAt(SlotX(3), SlotY(3));
-    EXPECT_TRUE(save.SlotExists[4]);
-    EXPECT_FALSE(fs::exists(SlotPath(4)));
-    Open(kSaveLoadModeSave);
     EXPECT_FALSE(save.SlotExists[4]);
+    EXPECT_FALSE(fs::exists(SlotPath(4)));
 }
 
 TEST_F(SaveScreenTest, ALoadAskedForAVanishedFileLoadsNothingAndCloses) {
