@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text = ConfigDump(file);
     std::vector<uint8_t> rebuilt;
     std::vector<std::string> errors;
-    if (!ConfigBuild(text, "dump", rebuilt, errors)) __builtin_trap();
+    if (!ConfigBuild(text, "dump", rebuilt, errors, false)) __builtin_trap();
     file.resize(kSettingsFileSize, 0); // a short file's missing bytes read as zero
     if (rebuilt != file) __builtin_trap();
 

@@ -4,6 +4,7 @@
 
 #include "core/init.h"
 #include "platform/plat_sjis.h"
+#include "text/text.h"
 
 #include <cctype>
 #include <cerrno>
@@ -192,10 +193,41 @@ std::string FieldValue(const FieldAt& at, const uint8_t* file) {
     return s;
 }
 
+// Values every field can hold but the engine refuses at start-up (a settings file it does not
+// take, or text it cannot draw): reported at the line that set them, or at the first line.
+void CheckEngineLimits(const uint8_t* file, const std::string& name, const std::map<std::string, int>& seen,
+                       std::vector<std::string>& errors) {
+    auto where = [&](std::initializer_list<const char*> keys) {
+        for (const char* k : keys) {
+            auto it = seen.find(k);
+            if (it != seen.end()) return name + ":" + std::to_string(it->second) + ": ";
+        }
+        return name + ":1: ";
+    };
+    // The glyph cell is font_size_base + 15 pixels (one more with the fourth face preferred).
+    const int fontBase = file[kCfgFontSizeBase], fourth = file[kCfgPreferFourthFace] ? 1 : 0;
+    const int maxBase = kGlyphCellMax - 15 - fourth;
+    if (fontBase > maxBase)
+        errors.push_back(where({"font_size_base"}) + "font_size_base: " + std::to_string(fontBase) +
+                         " makes glyph cells wider than " + std::to_string(kGlyphCellMax) +
+                         " pixels; at most " + std::to_string(maxBase) +
+                         (fourth ? " with prefer_fourth_face" : ""));
+    // Size codes above 3 take the explicit size, which the engine refuses outside 1..kMaxGameSide.
+    if (file[kCfgSizeCode] > 3) {
+        const int w = static_cast<int16_t>(file[kCfgGameWidth] | file[kCfgGameWidth + 1] << 8);
+        const int h = static_cast<int16_t>(file[kCfgGameHeight] | file[kCfgGameHeight + 1] << 8);
+        if (w < 1 || h < 1 || w > kMaxGameSide || h > kMaxGameSide)
+            errors.push_back(where({"game_width", "game_height", "size_code"}) + "size_code " +
+                             std::to_string(file[kCfgSizeCode]) + " takes game_width x game_height, " +
+                             std::to_string(w) + " x " + std::to_string(h) + "; each side must be 1.." +
+                             std::to_string(kMaxGameSide));
+    }
+}
+
 } // namespace
 
 bool ConfigBuild(const std::string& text, const std::string& name, std::vector<uint8_t>& out,
-                 std::vector<std::string>& errors) {
+                 std::vector<std::string>& errors, bool engineLimits) {
     std::map<std::string, FieldAt> byKey;
     for (auto& kv : AllFields())
         byKey.emplace(kv.first, kv.second);
@@ -230,6 +262,7 @@ bool ConfigBuild(const std::string& text, const std::string& name, std::vector<u
         std::string e = SetField(it->second, value, out.data());
         if (!e.empty()) errors.push_back(where + key + ": " + e);
     }
+    if (engineLimits) CheckEngineLimits(out.data(), name, seen, errors);
     return errors.empty();
 }
 

@@ -94,6 +94,7 @@ bool ReadScriptSource(const std::string& path, std::string& sjis, std::string* p
         sjis = raw;
         return true;
     }
+    if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3); // the byte-order mark some editors write
     size_t bad = 0;
     if (!Utf8ToSjis(raw, sjis, &bad) && problems) {
         int line = 1 + (int)std::count(raw.begin(), raw.begin() + (long)bad, '\n');

@@ -159,7 +159,10 @@ int compileErrors;
 void CompileErrorLine(int, const std::string& script, int line, const std::string& message) {
     auto it = scriptPaths.find(script);
     std::string file = it == scriptPaths.end() ? SjisToUtf8(script) : it->second;
-    std::fprintf(stderr, "%s:%d: error: %s\n", file.c_str(), line + 1, SjisToUtf8(message).c_str());
+    if (line >= 0)
+        std::fprintf(stderr, "%s:%d: error: %s\n", file.c_str(), line + 1, SjisToUtf8(message).c_str());
+    else // an error of the whole script (it cannot be read, or gave no image)
+        std::fprintf(stderr, "%s: error: %s\n", file.c_str(), SjisToUtf8(message).c_str());
     compileErrors++;
 }
 
@@ -200,9 +203,11 @@ void BuildScripts(Build& b) {
     std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return names[x] < names[y]; });
     std::vector<ArchiveWriteEntry> entries;
     int32_t readBase = 0;
+    bool allCompiled = true;
     for (size_t i : order) {
         if (CompileScript(names[i])) {
             if (compileErrors == 0) CompileErrorLine(kScriptErrorCompile, names[i], -1, "cannot be compiled");
+            allCompiled = false;
             continue;
         }
         std::vector<uint8_t> image = CompiledImage();
@@ -219,7 +224,10 @@ void BuildScripts(Build& b) {
         b.failures += compileErrors;
         std::error_code ec;
         fs::remove(b.cache / "scripts.list", ec); // try again next time
-        return;
+        // Errors the compiler recovers from (a duplicate label, an unknown command) still give
+        // every script its image, as compile writes them: the game is packed and plays. A script
+        // that gave no image at all would be missing from the archive, which is then not written.
+        if (!allCompiled) return;
     }
     std::vector<uint8_t> bytes;
     if (!ArchiveWrite(kArchiveKindScript, entries, bytes) ||
@@ -227,6 +235,7 @@ void BuildScripts(Build& b) {
         b.failures += ToolError("cannot write " + target.string());
         return;
     }
+    if (compileErrors) return;
     RememberList(b, "scripts", inputs);
     b.remade++;
 }

@@ -33,8 +33,6 @@ void PrintDiagnostic(const std::string& path, int line, const std::string& messa
 void OnScriptError(int kind, const std::string& script, int line, const std::string& message) {
     if (kind != kScriptErrorCompile) return;
     errorCount++;
-    // Lines past the source are the compiler's own "@end" line: report them at the last line.
-    if (line >= compiler.SourceLineCount && compiler.SourceLineCount > 0) line = compiler.SourceLineCount - 1;
     PrintDiagnostic(PathOf(script), line, SjisToUtf8(message));
 }
 

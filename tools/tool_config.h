@@ -17,10 +17,14 @@
 #include <vector>
 
 // Builds the 2,048 bytes from the readable form. False with "NAME:LINE: message" lines in
-// errors (one per problem) when anything is wrong; out is then unspecified.
+// errors (one per problem) when anything is wrong; out is then unspecified. With engineLimits,
+// values the fields hold but the engine refuses at start-up are errors too: font_size_base
+// above 49 (48 with prefer_fourth_face), and a size code above 3 whose game_width x game_height
+// is not 1..8192 on each side.
 bool ConfigBuild(const std::string& text, const std::string& name, std::vector<uint8_t>& out,
-                 std::vector<std::string>& errors);
+                 std::vector<std::string>& errors, bool engineLimits = true);
 
 // The readable form of settings-file bytes (a shorter file's missing bytes count as zero);
-// ConfigBuild of it gives the same 2,048 bytes back.
+// ConfigBuild of it without engineLimits gives the same 2,048 bytes back (with them too, for a
+// file the engine takes).
 std::string ConfigDump(const std::vector<uint8_t>& bytes);

@@ -35,6 +35,7 @@ void SlotClear(UploadSlot& s) {
     s.drawable = -1;
     s.source = -1;
     s.width = s.height = 0;
+    s.tint = 0;
     s.life = 0;
 }
 
@@ -182,9 +183,12 @@ void Age(UploadSlotCache& cache, int count) {
     }
 }
 
+// The slot holding the picture as it would load now: under the tint in force.
 int Find(UploadSlotCache& cache, int count, const std::string& name) {
-    for (int i = 0; i < count; i++)
-        if (cache.slots[i].life > 0 && cache.slots[i].name == name) return i;
+    for (int i = 0; i < count; i++) {
+        const UploadSlot& s = cache.slots[i];
+        if (s.life > 0 && s.name == name && s.tint == ImageTint()) return i;
+    }
     return -1;
 }
 
@@ -197,6 +201,7 @@ bool Fill(UploadSlot& s, const std::string& name, int life) {
     s.source = image;
     s.width = w;
     s.height = h;
+    s.tint = ImageTint();
     s.life = life;
     return true;
 }

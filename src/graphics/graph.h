@@ -59,6 +59,7 @@ struct UploadSlot {
     int drawable;     // uploaded copy, owned by the slot (-1 = none)
     int source;       // ImageCache image it came from (not owned)
     int width, height;
+    int tint; // ImageTint the picture was loaded under: a lookup under another tint misses
     int life; // remaining lookups before it is freed; 0 = free
 };
 

@@ -108,6 +108,7 @@ bool DrawRetry(int slot, int x, int y) {
     s.source = image;
     s.width = w;
     s.height = h;
+    s.tint = script.SystemVars[kImageTintVar];
     s.life = kSpritePartSlotLife;
     if (s.drawable >= 0) GpuImageDelete(s.drawable);
     s.drawable = image >= 0 ? GpuImageFromCpu(image) : -1;

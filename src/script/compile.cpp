@@ -491,10 +491,13 @@ bool CompileScriptText(const std::string& name, const std::string& text) {
     for (size_t i = 0; i < compiler.Lines.size() && !compiler.CodeOverflow; i++)
         CompileLine(static_cast<int>(i)); // past the code limit the script fails: stop there
     if (compiler.CodeOverflow) {
-        CompileError("code longer than 10000 bytes"); // at the line whose code passed the limit
-        failed = true;
+        // Reported at the line that did not fit; the rest of the file was never read, so its
+        // blocks are not "left open".
+        CompileError("code longer than 10000 bytes");
+        return true;
     }
-    compiler.CurrentLine = static_cast<int>(compiler.Lines.size()) - 1;
+    // The end of the file is its last line (the added "@end" line is no line of the file).
+    compiler.CurrentLine = compiler.SourceLineCount - 1;
     if (compiler.BlockLevel != 0) CompileError("blocks left open at the end of the file");
     EmitByte(0); // end marker, not a record
     if (compiler.CodeOverflow && !failed) {
@@ -580,6 +583,14 @@ bool BuildScript(const std::string& name, int mode) {
     if (mode == 1 && std::filesystem::exists(target, ec)) {
         auto built = std::filesystem::last_write_time(target, ec);
         auto written = std::filesystem::last_write_time(source, ec);
+        // The global definitions are part of every script: a newer "_DEF" makes each one stale.
+        int def = FindSource("_DEF");
+        if (!ec && def >= 0) {
+            std::error_code defError;
+            auto defined =
+                std::filesystem::last_write_time(compiler.SourcePaths[static_cast<size_t>(def)], defError);
+            if (!defError && defined > written) written = defined;
+        }
         if (!ec && built > written) return false; // up to date
     }
     if (CompileScript(name)) {

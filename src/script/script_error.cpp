@@ -22,9 +22,16 @@ void ReportScriptError(int kind, const std::string& message) {
     if (kind == kScriptErrorCompile) {
         name = compiler.CurrentScript;
         line = compiler.CurrentLine;
+        // The added "@end" line is no line of the file: its errors belong to the last line.
+        if (compiler.SourceLineCount > 0 && line >= compiler.SourceLineCount)
+            line = compiler.SourceLineCount - 1;
     } else {
-        name = script.ScriptSlots[0].name;
-        line = script.ScriptSlots[0].line;
+        const ScriptSlot& s = script.ScriptSlots[0];
+        name = s.name;
+        line = s.line;
+        // The automatic end record (and the page end of a last text line) carries the number of
+        // the line after the file's last: it belongs to the end of the file.
+        if (s.sourceLines > 0 && line >= s.sourceLines) line = s.sourceLines - 1;
     }
     if (errorObserver) {
         errorObserver(kind, name, line, message);

@@ -108,6 +108,11 @@ void OpenChoices() {
     CpuImageSize(win.ChoiceBack, &w, &h);
     for (int i = 0; i < sel.ChoiceCount; i++) {
         const std::string& caption = interp.MenuTexts[depth][i];
+        // A caption wider than its box is not drawn at all; the maker hears of it once, when the
+        // choice opens.
+        if (text.GlyphCell * static_cast<int>(caption.size()) / 2 > w)
+            ReportScriptError(kScriptErrorRuntime,
+                              "choice caption wider than its box, not drawn: " + caption);
         Caption(sel.ChoiceText[i], caption, w, h, kChoiceColour);
         Caption(sel.ChoiceTextHover[i], caption, w, h, kChoiceHoverColour);
         const int Y = settings.LayoutSets[0].FrameY / 2;

@@ -47,6 +47,22 @@ TEST_F(BuildTool, BuildsTheGameAndRedoesOnlyWhatChanged) {
     EXPECT_EQ(ReadBytes(out / "PANIC.BMP").size(), 6u);
 }
 
+TEST_F(BuildTool, SourcesMayStartWithAByteOrderMarkAndWinOverGeneratedOnes) {
+    WriteText(src / "scripts/_start.s", "\xEF\xBB\xBF!V1=7\n\xE3\x81\x93\xE3\x82\x93\n");
+    // The generator writes a script of the same name as one in the source tree: the source wins.
+    WriteText(src / "scripts/both.s", "!V2=2\nFROM_SOURCE\n");
+    WriteText(src / "generate",
+              "#!/bin/sh\nmkdir -p \"$1/scripts\"\nprintf 'FROM_GENERATOR\\n' > \"$1/scripts/both.s\"\n");
+    fs::permissions(src / "generate", fs::perms::owner_all);
+    Build();
+    Bytes scr = ReadBytes(out / "kv_scr.kve");
+    auto holds = [&](const std::string& text) {
+        return std::search(scr.begin(), scr.end(), text.begin(), text.end()) != scr.end();
+    };
+    EXPECT_TRUE(holds("FROM_SOURCE"));
+    EXPECT_FALSE(holds("FROM_GENERATOR"));
+}
+
 TEST_F(BuildTool, GeneratorSourcesAndErrors) {
     // A generator writes sources into OUT/.gen: here a second script.
     WriteText(src / "generate",
@@ -65,6 +81,22 @@ TEST_F(BuildTool, GeneratorSourcesAndErrors) {
     WriteText(src / "scripts/bad.s", "!V1=1\n@NO_SUCH_COMMAND 1\n");
     Build(1, &err);
     EXPECT_NE(err.find("bad.s:2: error: "), std::string::npos) << err;
+    fs::remove(src / "scripts/bad.s");
+
+    // An error of a whole script names no line (not line 0).
+    fs::rename(src / "scripts/_DEF.s", dir / "_DEF.s");
+    Build(1, &err);
+    EXPECT_NE(err.find("_start.s: error: the definitions file _DEF is missing"), std::string::npos) << err;
+    EXPECT_EQ(err.find(":0:"), std::string::npos) << err;
+    fs::rename(dir / "_DEF.s", src / "scripts/_DEF.s");
+
+    // Recoverable errors are reported and the archive is still written, as compile writes images.
+    fs::remove(out / "kv_scr.kve");
+    WriteText(src / "scripts/bad.s", ":A\n:A\n");
+    Build(1, &err);
+    EXPECT_NE(err.find("bad.s:2: error: "), std::string::npos) << err;
+    scr = ReadBytes(out / "kv_scr.kve");
+    EXPECT_NE(std::search(scr.begin(), scr.end(), std::begin("BAD"), std::end("BAD") - 1), scr.end());
     fs::remove(src / "scripts/bad.s");
 
     WriteText(src / "config.ini", "size_code = 3\nmystery = 1\n");

@@ -49,6 +49,8 @@ TEST_F(ConfigTool, BuildDumpBuildGivesTheSameBytes) {
         noise[i] = uint8_t((i * 2654435761u) >> 13);
     noise[kCfgConfigName] = 0x82; // a lead byte with no valid trail
     noise[kCfgConfigName + 1] = 0x01;
+    noise[kCfgFontSizeBase] = 20; // the fields config build checks against the engine's limits
+    noise[kCfgSizeCode] = 2;
     WriteBytes("noise.kve", noise);
     dumped.clear();
     ASSERT_EQ(Tool("config dump noise.kve", &dumped), 0);
@@ -78,6 +80,28 @@ TEST_F(ConfigTool, ErrorsCarryTheirLineNumbers) {
     EXPECT_EQ(err.find("bad.ini:1:"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists("out.kve"));
     EXPECT_EQ(Tool("config frobnicate"), 2);
+
+    // Values the fields hold but the engine refuses: invisible text, a game of no size.
+    struct Case {
+        const char* text;
+        int code;
+        const char* line;
+    } cases[] = {
+        {"font_size_base = 49\n", 0, nullptr},
+        {"size_code = 0\nfont_size_base = 50\n", 1, "big.ini:2: "},
+        {"prefer_fourth_face = 1\nfont_size_base = 49\n", 1, "big.ini:2: "},
+        {"size_code = 4\n", 1, "big.ini:1: "},
+        {"size_code = 4\ngame_width = 0\ngame_height = 0\n", 1, "big.ini:2: "},
+        {"size_code = 4\ngame_width = 320\ngame_height = 200\n", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        WriteText("big.ini", c.text);
+        err.clear();
+        EXPECT_EQ(Tool("config build big.ini big.kve", nullptr, &err), c.code) << c.text << err;
+        if (c.line) {
+            EXPECT_NE(err.find(c.line), std::string::npos) << c.text << err;
+        }
+    }
 }
 
 } // namespace

@@ -253,6 +253,24 @@ TEST_F(Graph, EveryPartShowsItsOwnPictureAtItsOwnOffset) {
         << "and still at the first";
 }
 
+TEST_F(Graph, ATintReachesPicturesAlreadyHeldInUploadSlots) {
+    // A grey of 0x606060 under the tint 0x800000 becomes 0x300000 (R 0x60 * 0x80 >> 8, G and B 0).
+    Start({{"ROOM", W, H, 0xFF000000u}, {"LAMP", 4, 4, 0xFF606060u}, {"CH", 8, 8, 0xFF606060u}});
+    graph.BackgroundSetNames = {"#ROOM", "ROOM", "LAMP,10,12"};
+    graph.SpriteCount = 1;
+    graph.SpriteNames[0] = "CH";
+    const int sx = W / 2 - 4 + 1, sy = H - 8 + 1;
+    for (auto [tint, seen] :
+         {std::pair{0, 0x606060u}, std::pair{0x800000, 0x300000u}, std::pair{0, 0x606060u}}) {
+        script.SystemVars[kImageTintVar] = tint;
+        SetBackground("#ROOM", -1);
+        SetSprites(-1);
+        ComposeFrame();
+        EXPECT_EQ(Pixel(11, 13), seen) << "background part under tint " << tint;
+        EXPECT_EQ(Pixel(sx, sy), seen) << "sprite under tint " << tint;
+    }
+}
+
 TEST_F(Graph, BackgroundSetsDrawPartsOverTheBase) {
     Start({{"ROOM", W, H, kBlue}, {"LAMP", 4, 4, kRed}, {"DOOR", 2, 2, kGreen}, {"OTHER", W, H, kWhite}});
     graph.BackgroundSetNames = {"#ROOM", "ROOM", "LAMP,10,12", "", "DOOR", "#EMPTY"};

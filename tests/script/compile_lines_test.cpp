@@ -207,6 +207,24 @@ TEST(CompileLines, RuleFilesStoreDataLines) {
     EXPECT_EQ(CompileText("#RULE_X"), Cat({Rec(0, {2, 0, 0}), {0}}));
 }
 
+TEST(CompileLines, ErrorsAtTheEndAndAtTheCodeLimitNameLinesOfTheFile) {
+    std::string overflow = "{\n"; // 7 bytes, then "=" records of 4: line 2499 passes 10000 bytes
+    for (int k = 0; k < 2700; k++)
+        overflow += "=\n";
+    struct Case {
+        const char* what;
+        std::string source;
+        std::vector<int> lines;
+    } cases[] = {
+        {"a block left open is reported at the last line", "@IF V1=1\n{\n", {1}},
+        {"the code limit at the line that passed it, and nothing else", overflow, {2499}},
+    };
+    for (const Case& c : cases) {
+        CompileText(c.source);
+        EXPECT_EQ(ErrorLines(), c.lines) << c.what;
+    }
+}
+
 TEST(CompileLines, ScriptsThatDoNotFitFail) {
     std::string many;
     for (int k = 0; k < 257; k++)

@@ -2,6 +2,7 @@
 // up-to-date rule, and the dump of what was written.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,14 @@ TEST(CompileTool, ReportsErrorsWithLinesAndStillWritesImages) {
     // Up to date now: nothing is compiled again, so nothing is reported.
     r = RunTool("compile " + (dir / "src").string(), dir);
     EXPECT_EQ(r.status, 0) << r.err;
+    // A changed _DEF.s makes every script stale: start.s is compiled (and reported) again.
+    Write(dir / "src/_DEF.s", "defs\n#HERO\tハル\n");
+    fs::last_write_time(dir / "src/_DEF.s",
+                        fs::last_write_time(dir / "src/start.CMP") + std::chrono::seconds(2));
+    r = RunTool("compile " + (dir / "src").string(), dir);
+    EXPECT_EQ(r.status, 1);
+    d = RunTool("script dump " + (dir / "src/start.CMP").string(), dir);
+    EXPECT_NE(d.out.find("\"ハル\""), std::string::npos) << d.out;
     r = RunTool("compile --force " + (dir / "src").string(), dir);
     EXPECT_EQ(r.status, 1);
 }

@@ -30,6 +30,7 @@ TEST_F(InterpFixture, ThreeLinesFormOnePageAndTheFourthANewOne) {
     RunUntilWait();
     EXPECT_EQ(global.GameMode, 0);
     EXPECT_EQ(seen.errors, 1);
+    EXPECT_EQ(seen.errorLines, std::vector<int>{3}) << "the automatic end is at the file's last line";
     int position = script.ScriptSlots[0].position;
     for (int f = 0; f < 3; f++)
         StoryFrame();

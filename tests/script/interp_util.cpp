@@ -9,10 +9,11 @@ namespace interp_test {
 Seen seen;
 
 namespace {
-void OnError(int kind, const std::string&, int, const std::string& message) {
+void OnError(int kind, const std::string&, int line, const std::string& message) {
     if (kind == kScriptErrorRuntime) {
         seen.errors++;
         seen.messages.push_back(message);
+        seen.errorLines.push_back(line);
     }
 }
 void OnText(const std::string& t) {

@@ -85,6 +85,7 @@ struct Seen {
     std::vector<std::string> mapsOpened;
     int errors = 0;
     std::vector<std::string> messages;
+    std::vector<int> errorLines; // 0-based line of each reported error
     int refreshes = 0;
     int armed = 0; // what the window's SkipArmed answers
 };

@@ -2,6 +2,7 @@
 // characters (fontconfig then answers with its best Latin match), no fonts at all, or a font size
 // whose glyph cell passes 64 pixels. Start-up names the font it looked for on standard error and
 // stops with the blocking message, instead of a story whose text is never drawn.
+#include "core/init.h"
 #include "play_fixture.h"
 
 #include <cstdlib>
@@ -56,13 +57,11 @@ TEST_F(FontStartup, NoUsableFontStopsStartUpNamingTheFont) {
         unsetenv("FONTCONFIG_FILE");
         if (!c.fonts.empty()) OnlyFontsIn(c.fonts.is_absolute() ? c.fonts : dir / c.fonts);
         if (c.fontSizeBase) {
-            std::string ini;
-            ASSERT_EQ(Tool("config dump " + (game / "_CONFIG.KVE").string(), &ini), 0);
-            size_t at = ini.find("font_size_base = ");
-            ASSERT_NE(at, std::string::npos) << ini;
-            ini.replace(at, ini.find('\n', at) - at, "font_size_base = " + std::to_string(c.fontSizeBase));
-            WriteText("big.ini", ini);
-            ASSERT_EQ(Tool("config build big.ini " + (game / "_CONFIG.KVE").string()), 0);
+            // Set in the file itself: config build refuses a size the engine cannot draw.
+            Bytes settingsFile = ReadBytes(game / "_CONFIG.KVE");
+            ASSERT_GT(settingsFile.size(), size_t(kCfgFontSizeBase));
+            settingsFile[kCfgFontSizeBase] = uint8_t(c.fontSizeBase);
+            WriteBytes(game / "_CONFIG.KVE", settingsFile);
         }
         std::string err;
         std::vector<std::string> lines = PlayLines(game, "state\n", kPlayOptions, 0, &err);

@@ -1,4 +1,5 @@
 // akaritool fontset: the glyph-cache file for a game folder's settings, which start-up then loads.
+#include "core/init.h"
 #include "core/spine_fixture.h"
 
 #include "platform/plat_sjis.h"
@@ -42,9 +43,13 @@ TEST_F(FontsetToolTest, ReportsMissingSettingsAndWrongUsage) {
     EXPECT_NE(err.find("akaritool: error: cannot read nowhere/_CONFIG.KVE"), std::string::npos) << err;
     EXPECT_EQ(Tool("fontset"), 2);
     EXPECT_EQ(Tool("fontset a b"), 2);
-    // A FontSizeBase whose cell is beyond what the table takes is refused, not rendered.
-    WriteText("big/config.ini", "size_code = 0\nfont_face = 0\nfont_size_base = 200\n");
+    // A FontSizeBase whose cell is beyond what the table takes is refused, not rendered. (config
+    // build refuses to write one, so the byte is set in the file afterwards.)
+    WriteText("big/config.ini", "size_code = 0\nfont_face = 0\nfont_size_base = 20\n");
     ASSERT_EQ(Tool("config build big/config.ini big/_CONFIG.KVE"), 0);
+    Bytes settingsFile = ReadBytes("big/_CONFIG.KVE");
+    settingsFile[kCfgFontSizeBase] = 200;
+    WriteBytes("big/_CONFIG.KVE", settingsFile);
     EXPECT_EQ(Tool("fontset big", nullptr, &err), 1);
     EXPECT_FALSE(fs::exists("big/_FONTSET.KVE"));
 }

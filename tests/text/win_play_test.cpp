@@ -77,6 +77,20 @@ TEST_F(WindowPlayTest, TheSameBackgroundSetAfterAClickMapReplacesTheMapPicture) 
     EXPECT_EQ(pixel("after.png"), pixel("before.png")) << "the background command shows its picture again";
 }
 
+TEST_F(WindowPlayTest, ACaptionWiderThanItsBoxIsReportedOnce) {
+    fs::copy(FixtureSource("window"), "src", fs::copy_options::recursive);
+    const std::string wide(80, 'W');
+    WriteText("src/scripts/_start.s",
+              "!S1=1\nquestion\n@SELECT\n{\n<short\n!V1=1\n<" + wide + "\n!V1=2\n}\n");
+    ASSERT_TRUE(BuildGame("src", "game"));
+    std::string err;
+    PlayLines("game", "idle\nframes 30\n", kPlayOptions, 0, &err);
+    const std::string message = "choice caption wider than its box, not drawn: " + wide;
+    ASSERT_NE(err.find(message), std::string::npos) << err;
+    EXPECT_EQ(err.find(message, err.find(message) + 1), std::string::npos) << "said once" << err;
+    EXPECT_EQ(err.find("short"), std::string::npos) << err;
+}
+
 TEST_F(WindowPlayTest, PanicButtonHideKeyAndTheirExits) {
     // Quick button 16 sits at (20 + 100 + 25 × 15, 400 + 55) with the window of layout A.
     std::vector<std::string> s = Play(std::string(kToChoices) +
