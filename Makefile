@@ -2,9 +2,13 @@
 #   make run    build the engine, the tools and the demo game, then play the demo in a window
 #   make test   build with AddressSanitizer/UBSan and run the whole test suite (unit, end-to-end, fuzz replay)
 #   make bench  release build, then run the benchmarks (ratio/figure lines at the end)
-#   make fuzz   build the fuzz targets with clang/libFuzzer and fuzz each for FUZZ_SECONDS
+#   make fuzz   build the fuzz targets with clang/libFuzzer and fuzz each for FUZZ_SECONDS, FUZZ_JOBS
+#               targets at a time (FUZZ_TARGETS="interp scene" for some only); prints executions,
+#               coverage and findings per target, and keeps each finding as a seed
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
+FUZZ_TARGETS ?=
 # Benchmarks run pinned to one core, so that figures are per-core medians that do not jump as the
 # scheduler moves the process between busy and idle cores.
 BENCH_CPU ?= $(shell [ $$(nproc) -gt 1 ] && echo 1 || echo 0)
@@ -43,7 +47,7 @@ bench: build
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAKARI_FUZZ=ON >/dev/null
 	@cmake --build build/fuzz -j $(JOBS)
-	@./scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS)
+	@./scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

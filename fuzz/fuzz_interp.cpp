@@ -2,7 +2,8 @@
 // is 16 bytes of variable values (S10, S12, V0..V5, F0..F7) followed by a compiled script image;
 // when the image is refused the bytes themselves become slot 0's code. Waits end at once (a
 // click, the end of a sleep, the first shown choice picked), so the run goes as deep into the
-// code as it can.
+// code as it can. The seeds script_* are compiled from fuzz/seed-scripts/interp (every command,
+// every block form) by scripts/make-fuzz-seeds.sh.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

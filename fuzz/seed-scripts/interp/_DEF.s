@@ -1,0 +1,3 @@
+; global definitions for the interpreter seeds
+#HERO	>$0
+#WAITS	@SLEEP 10
