@@ -22,6 +22,7 @@
 #include "screens/system.h"
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
+#include "screens/title_uniq.h"
 #include "script/script.h"
 #include "sound/sound.h"
 #include "text/text.h"
@@ -92,6 +93,7 @@ void PrintState() {
     else
         o << "null";
     o << ",\"Backlog\":" << backlog.Texts.size();
+    o << ",\"MapPhase\":" << (global.GameMode == 4 ? searchMap.Phase : -1);
     o << "}\n";
     std::fputs(o.str().c_str(), stdout);
     std::fflush(stdout);

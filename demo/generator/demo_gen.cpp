@@ -10,6 +10,7 @@
 // of the system screens (save, load, backlog, settings, yes/no panel). Lettering is drawn with
 // the engine's own font layer, in the Japanese faces the engine uses.
 #include "canvas.h"
+#include "demo_map.h"
 #include "demo_sound.h"
 #include "png_io.h"
 
@@ -654,6 +655,7 @@ int main(int argc, char** argv) {
     ok &= Save(Lantern(), "obj_lantern");
     ok &= Save(Mist(), "ov_mist");
     ok &= Save(RuleSpiral(), "rule_spiral");
+    ok &= SaveSearchMapPictures(Save);
 
     const Look akari = {0x6a3a24, 0x4a2818, 0x2c3c6e, 0x4a4e7a, 0xd8344a, 0x7a4a2a, true};
     const Look hikaru = {0x27303f, 0x181e28, 0x3a3a44, 0x2a2a30, 0x3a8ad8, 0x3a5a8a, false};

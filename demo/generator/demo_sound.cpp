@@ -7,6 +7,7 @@
 //   voice/*.wav              the voiced lines, spoken by espeak-ng's Japanese voice
 // Files are rewritten only when their bytes change, so rebuilding the game redoes nothing.
 #include "demo_sound.h"
+#include "demo_map.h"
 
 #include "audio_io.h"
 
@@ -327,6 +328,7 @@ bool GenerateSound(const fs::path& outDir) {
     ok &= SaveWav(outDir / "se/BELL.wav", SchoolBell());
     ok &= SaveWav(outDir / "se/STEP.wav", Steps());
     ok &= SaveWav(outDir / "se/FIREWORK.wav", Firework());
+    ok &= SaveSearchMapSounds(outDir, SaveWav);
 
     bool missingSynth = false;
     for (const VoiceLine& line : kVoices)

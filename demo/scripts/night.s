@@ -64,6 +64,8 @@
 @CV AK005
 >$0
 「また来年も、来ようね。」
+; the search chapter: the lost key on the town map
+@CALL search
 @SEOFF
 @MUSIC -30
 @BG S000,18

@@ -12,6 +12,7 @@
 #include "screens/save_screen.h"
 #include "sound/sound.h"
 #include "screens/config.h"
+#include "screens/title_uniq.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "text/text.h"
@@ -104,7 +105,8 @@ void ReturnToStory() {
     if (global.GameMode >= 2 && global.GameMode <= 5) {
         if (global.GameMode == 2) CloseChoices();
         if (global.GameMode == 3) CloseClickMap();
-        // Seam: close the title-specific screen or gallery.
+        if (global.GameMode == 4) CloseMap();
+        // Seam: end the gallery.
         global.GameMode = 1;
     }
     global.ClickWait = 0;

@@ -79,8 +79,6 @@ extern const char* const kMenuStandardSize;    // "標準サイズ"
 // gallery). Each unit sets its entries when it starts; a null click or wheel handler counts as
 // taking the event, a null query as "no".
 struct InputCalls {
-    void (*TitleClick)(int pressed);
-    void (*TitleHover)();
     void (*GalleryClick)(int pressed);
     void (*GalleryHover)();
     void (*GalleryWheel)(int delta);

@@ -11,6 +11,7 @@
 #include "screens/save_screen.h"
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
+#include "screens/title_uniq.h"
 #include "script/script.h"
 #include "sound/sound.h"
 #include "text/select.h"
@@ -245,6 +246,7 @@ bool Click(int pressed, bool fromKey) {
     case 3: PageBackClick(pressed); return true;
     case 4: SettingsClick(pressed); return true;
     case 5: SaveLoadClick(pressed); return true;
+    case 6: pressed = TitleScreenClick(pressed); break; // the game's own screen (none here)
     case 7: LeavePanicScreen(); return true;
     default: break;
     }
@@ -270,7 +272,7 @@ bool Click(int pressed, bool fromKey) {
     case 3:
         if (left) PickChoice();
         return true;
-    case 4: Call(input.Calls.TitleClick, pressed); return true;
+    case 4: MapClick(pressed); return true;
     case 5: Call(input.Calls.GalleryClick, pressed); return true;
     default: break;
     }
@@ -309,7 +311,7 @@ void MouseMoved() {
         SystemMenuPointer();
         UpdateChoiceHover();
         break;
-    case 4: Call(input.Calls.TitleHover); break;
+    case 4: MapPointer(); break;
     case 5: Call(input.Calls.GalleryHover); break;
     default: break;
     }

@@ -27,6 +27,7 @@
 #include "screens/system.h"
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
+#include "screens/title_uniq.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "text/text.h"
@@ -133,6 +134,7 @@ void InitEngine() {
     PanelInit();
     SystemMenuInit();
     ConfigInit();
+    TitleUniqInit();
     SaveLoadInit();
     engineStarted = true;
 }

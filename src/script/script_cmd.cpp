@@ -10,6 +10,7 @@
 #include "graphics/graph_cmd.h"
 #include "screens/config.h"
 #include "screens/screens_cmd.h"
+#include "screens/title_uniq.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "sound/sound_cmd.h"
@@ -158,7 +159,7 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 44 TITLE       */ {CmdTitle, kCmdComplete},
     /* 45 SAVECTRL    */ {CmdSaveCtrl, kCmdComplete},
     /* 46 MASK        */ {CmdMask, kCmdYield},
-    /* 47 MAP         */ kSeamYields, // title-specific screen
+    /* 47 MAP         */ {CmdMap, kCmdYield},
     /* 48 DBG_MODE    */ kNothing,
     /* 49 GAMECLR     */ {CmdGameClear, kCmdComplete},
     /* 50 EXITGAME    */ {CmdExitGame, kCmdYield},

@@ -62,7 +62,7 @@ TEST_F(InterpFixture, DemoRoutesFollowEarlierChoicesAndFlags) {
     fs::path dir = fs::path(AKARI_SOURCE_DIR) / "demo/scripts";
     std::map<std::string, std::string> sources;
     for (const char* name :
-         {"_start", "class", "lighthouse", "riverside", "lights", "night", "_sprset", "_bgset"})
+         {"_start", "class", "lighthouse", "riverside", "lights", "night", "search", "_sprset", "_bgset"})
         sources[SjisUpper(name)] = ReadSource(dir / (std::string(name) + ".s"));
     InstallScripts(sources, "_START", ReadSource(dir / "_DEF.s"));
     // The set lists, as start-up reads them.
@@ -112,11 +112,13 @@ TEST_F(InterpFixture, DemoRoutesFollowEarlierChoicesAndFlags) {
     EXPECT_EQ(script.VVars[10], 1) << "a new first day";
     EXPECT_EQ(interp.MenuCounts[interp.BlockDepth], 2);
     EXPECT_EQ(interp.CallDepth, 0);
-    // The archives hold no sounds or pictures, so their lookups fail; every other report is the
-    // story's own error.
+    // The archives hold no sounds or pictures, so their lookups fail, and the map list is left
+    // out (the search then shows nothing and its story takes the way of two give-ups); every other
+    // report is the story's own error.
     for (const std::string& m : seen.messages) {
-        bool assetLookup = m.find(" not found: ") != std::string::npos &&
-                           m.rfind("script not found", 0) != 0 && m.rfind("label not found", 0) != 0;
+        bool assetLookup = (m.find(" not found: ") != std::string::npos &&
+                            m.rfind("script not found", 0) != 0 && m.rfind("label not found", 0) != 0) ||
+                           m == "script not found: MAPCTRL";
         if (!assetLookup) ADD_FAILURE() << m;
     }
     graph.SpriteSetNames.clear();

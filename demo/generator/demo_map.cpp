@@ -1,0 +1,160 @@
+// The demo's search chapter, drawn and played by code: a night-time town seen from above where
+// あかり lost her key (near the bench in the park, where the map list puts the target), a
+// magnifying-glass cursor with its glow, a round return button, and the warning popup with a
+// compass emblem that spins in. The ring sounds are pings that come faster and higher the
+// closer the cursor is; the popup hums under a soft chime.
+#include "demo_map.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int W = 1280, H = 720;
+constexpr int kRate = 22050;
+constexpr double kPi = 3.14159265358979323846;
+
+const Rgba kInk = Hex(0x1a2440), kLine = Hex(0xc8d8ff, 0.9f), kAccent = Hex(0xffc870);
+
+Canvas TownMap() {
+    Canvas c(W, H, Hex(0x2a3454));
+    // The river across the town and its two bridges.
+    c.Polygon({{0, 150}, {1280, 90}, {1280, 190}, {0, 250}}, Hex(0x1e4a88));
+    for (float bx : {300.f, 900.f})
+        c.Rect(bx, 90, bx + 46, 260, Hex(0x6a6a7a));
+    // Streets: two avenues and a few lanes.
+    c.Rect(0, 330, W, 370, Hex(0x4a5070));
+    c.Rect(0, 560, W, 596, Hex(0x4a5070));
+    for (float x : {180.f, 520.f, 760.f, 1080.f})
+        c.Rect(x, 250, x + 30, H, Hex(0x4a5070));
+    // Blocks of houses with lit windows.
+    for (int b = 0; b < 40; b++) {
+        float x = 20 + (b % 10) * 126, y = b < 10 ? 270 : b < 20 ? 390 : b < 30 ? 470 : 610;
+        if (x > 780 && x < 1060 && y > 380 && y < 560) continue; // the park
+        c.RoundRect(x, y, x + 96, y + 50, 6, Hex(0x3a3050));
+        c.Rect(x + 14, y + 16, x + 26, y + 28, Hex(0xffd987, 0.8f));
+        c.Rect(x + 60, y + 16, x + 72, y + 28, Hex(0xffd987, 0.8f));
+    }
+    // The park with its trees and the bench where the key lies.
+    c.RoundRect(800, 380, 1050, 550, 30, Hex(0x2e5a3a));
+    for (int t = 0; t < 9; t++)
+        c.Ellipse(830 + (t % 3) * 90, 410 + (t / 3) * 50, 18, 18, Hex(0x1f4a2a));
+    c.Rect(866, 432, 900, 440, Hex(0x8a6a4a)); // the bench
+    // The key under it: small enough to be found only by the zoom.
+    c.Ellipse(879, 446, 3.5f, 3.5f, Hex(0xffd860));
+    c.Line(882, 446, 890, 446, 1.5f, Hex(0xffd860));
+    // Lanterns along the river path, a compass mark and the title.
+    for (int k = 0; k < 12; k++)
+        c.Ellipse(60 + k * 105, 290, 6, 6, kAccent);
+    Lettering(c, "町の地図", 40, 22, 34, Hex(0xffffff));
+    Text(c, "N", 1220, 24, 24, kLine, true);
+    c.Polygon({{1232, 56}, {1240, 90}, {1224, 90}}, kLine);
+    return c;
+}
+
+// The magnifying glass: its lens centred on the hot spot (56, 57).
+Canvas Cursor() {
+    Canvas c(112, 114);
+    c.Line(84, 86, 106, 108, 7, Hex(0x8a6a4a));
+    c.Ellipse(56, 57, 36, 36, Hex(0xc8e0ff, 0.18f));
+    c.RoundFrame(18, 19, 94, 95, 38, 6, Hex(0xe8ecff));
+    return c;
+}
+
+Canvas CursorGlow() {
+    Canvas c(112, 114);
+    for (int r = 50; r > 30; r -= 2)
+        c.Ellipse(56, 57, (float)r, (float)r, Hex(0xffd070, 0.05f));
+    c.RoundFrame(14, 15, 98, 99, 42, 4, Hex(0xffe090, 0.9f));
+    return c;
+}
+
+Canvas ReturnButton(bool pointed) {
+    Canvas c(160, 160);
+    c.Ellipse(80, 80, 74, 74, pointed ? Hex(0x3a5a98, 0.95f) : Hex(0x203058, 0.9f));
+    c.RoundFrame(8, 8, 152, 152, 72, 3, pointed ? kAccent : kLine);
+    Text(c, "戻る", 80, 66, 28, Hex(0xffffff), true);
+    return c;
+}
+
+// The popup: the map darkened, a banner with what to do.
+Canvas WarningBase() {
+    Canvas c(W, H, Hex(0x000000, 0.45f));
+    c.RoundRect(720, 250, 1220, 470, 24, Hex(0x182848, 0.92f));
+    c.RoundFrame(722, 252, 1218, 468, 22, 3, kLine);
+    Lettering(c, "なくした鍵をさがそう", 970, 286, 34, Hex(0xffffff), true);
+    Text(c, "音が速くなるほど、鍵は近い。", 970, 350, 24, Hex(0xe0e8ff), true);
+    Text(c, "いちばん近くでクリック。右下で戻る。", 970, 392, 22, Hex(0xe0e8ff), true);
+    return c;
+}
+
+// The compass emblem that spins in about (490, 360).
+Canvas Emblem() {
+    Canvas c(240, 240);
+    c.Ellipse(120, 120, 110, 110, Hex(0x182848, 0.85f));
+    c.RoundFrame(12, 12, 228, 228, 108, 4, kAccent);
+    for (int k = 0; k < 8; k++) {
+        double a = k * kPi / 4, l = k % 2 ? 60 : 100;
+        float tx = 120 + float(std::sin(a) * l), ty = 120 - float(std::cos(a) * l);
+        float lx = 120 + float(std::sin(a - 0.25) * 22), ly = 120 - float(std::cos(a - 0.25) * 22);
+        float rx = 120 + float(std::sin(a + 0.25) * 22), ry = 120 - float(std::cos(a + 0.25) * 22);
+        c.Polygon({{lx, ly}, {tx, ty}, {rx, ry}, {120, 120}}, k == 0 ? Hex(0xff7060) : Hex(0xe8ecff));
+    }
+    c.Ellipse(120, 120, 12, 12, kInk);
+    return c;
+}
+
+// A looping ping train: `count` pings of `hz` in `seconds`, each a short decaying sine.
+PcmAudio Pings(double seconds, int count, double hz, double amp) {
+    PcmAudio a;
+    a.channels = 1;
+    a.rate = kRate;
+    const long n = long(seconds * kRate), step = n / count;
+    a.samples.assign(size_t(n), 0);
+    for (int p = 0; p < count; p++)
+        for (long i = 0; i < step && p * step + i < n; i++) {
+            const double t = double(i) / kRate;
+            const double v = amp * std::exp(-t * 18) * std::sin(2 * kPi * hz * t) * std::min(1.0, t * 2000);
+            a.samples[size_t(p * step + i)] = int16_t(v * 32000);
+        }
+    return a;
+}
+
+// The popup's hum: a low chord that swells and falls within the loop.
+PcmAudio Hum(double seconds) {
+    PcmAudio a;
+    a.channels = 1;
+    a.rate = kRate;
+    const long n = long(seconds * kRate);
+    for (long i = 0; i < n; i++) {
+        const double t = double(i) / kRate, env = 0.5 - 0.5 * std::cos(2 * kPi * t / seconds);
+        double v = 0;
+        for (double hz : {110.0, 164.8, 220.0})
+            v += std::sin(2 * kPi * hz * t);
+        a.samples.push_back(int16_t(0.12 * (0.4 + 0.6 * env) * v * 32000 / 3));
+    }
+    return a;
+}
+
+} // namespace
+
+bool SaveSearchMapPictures(bool (*save)(const Canvas& c, const std::string& name)) {
+    bool ok = save(TownMap(), "map_town");
+    ok &= save(Cursor(), "CUR1");
+    ok &= save(CursorGlow(), "CUR1a");
+    ok &= save(ReturnButton(false), "n_return1");
+    ok &= save(ReturnButton(true), "n_return2");
+    ok &= save(WarningBase(), "warning_base");
+    ok &= save(Emblem(), "warning_w");
+    return ok;
+}
+
+bool SaveSearchMapSounds(const std::filesystem::path& dir,
+                         bool (*save)(const std::filesystem::path& path, const PcmAudio& audio)) {
+    bool ok = save(dir / "se/SSE11.wav", Pings(2.0, 2, 660, 0.35)); // far: two slow pings
+    ok &= save(dir / "se/SSE12.wav", Pings(2.0, 4, 880, 0.4));      // nearer
+    ok &= save(dir / "se/SSE13.wav", Pings(2.0, 10, 1175, 0.45));   // close: urgent
+    ok &= save(dir / "se/SSE14.wav", Hum(3.0));                     // under the popup
+    return ok;
+}

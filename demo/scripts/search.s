@@ -1,0 +1,37 @@
+; 灯の物語: the search chapter, called at the end of the festival. あかり has lost her key; the
+; player searches the town map (V800 = 1 picks map 1 of "mapctrl"). V801 tells how it ended:
+; 1 found (the map zooms into the key), 2 the player gave up with the return button. V802
+; counts the tries: after the second give-up ひかる finds it.
+@SPR #AKARI_SURPRISE,#HIKARU_SMILE
+>$0
+「あれ？　……ない。家の鍵が、ない！」
+>$1
+「落としたのかも。町の地図で、歩いた道をさがしてみよう。」
+!V800=1
+!V802=0
+:SEARCH
+@MAP
+@IF V801=1 @GO FOUND
+!V802=V802+1
+@IF V802>=2 @GO HELPED
+@BG #NIGHT_MOON,1
+@SPR #AKARI_SAD,#HIKARU_SMILE
+>$1
+「あきらめるのは早いよ。音をたよりに、もう一度。」
+@GO SEARCH
+:HELPED
+@BG #NIGHT_MOON,1
+@SPR #AKARI_SAD,#HIKARU_SURPRISE
+>$1
+「……あ、公園のベンチの下。光ってるの、あれじゃない？」
+@GO DONE
+:FOUND
+@BG #NIGHT_MOON,1
+@SPR #AKARI_SMILE,#HIKARU_SMILE
+@SE DING
+>$0
+「あった！　公園のベンチの下に落ちてた！」
+:DONE
+>$0
+「よかった……。$1、ありがとう。」
+@RETURN
