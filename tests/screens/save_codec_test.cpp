@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/init.h"
 #include "screens/save.h"
 #include "script/script.h"
 #include "script/script_step.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -153,6 +158,50 @@ TEST(SystemDataCodec, ChecksumAndMergeInBothDirections) {
     EXPECT_FALSE(DecodeSystemData(bytes, sizeof bytes - 1));
     interp.ReadFlags[0] = 0;
     script.GlobalInts[0] = 0;
+}
+
+} // namespace
+
+namespace {
+
+// The system data read back into memory: start-up takes the file's global integers; a game load
+// ORs the file's flags into memory's and keeps memory's integers (ORing them would corrupt them:
+// 2 in memory and 1 in the file would give 3). Saving then writes the union.
+TEST(SystemDataMerge, ALoadOrsTheFlagsAndKeepsMemorysIntegers) {
+    std::filesystem::path dir = FreshTestFolder("screens");
+    SettingsState keep = settings;
+    settings.SaveDir = dir.string();
+    auto clear = [] {
+        std::memset(interp.ReadFlags, 0, sizeof interp.ReadFlags);
+        std::memset(script.PersistentFlags, 0, sizeof script.PersistentFlags);
+        std::memset(save.SeenFlags, 0, sizeof save.SeenFlags);
+        std::memset(script.GlobalInts, 0, sizeof script.GlobalInts);
+    };
+    clear();
+    script.PersistentFlags[0] = 0x80; // E7 in the file
+    save.SeenFlags[1] = 0x01;         // gallery picture 8
+    script.GlobalInts[0] = 1;
+    ASSERT_TRUE(SaveGame(0));
+    clear();
+    ASSERT_TRUE(LoadGame(0)); // start-up: the file as it is
+    EXPECT_EQ(script.PersistentFlags[0], 0x80);
+    EXPECT_EQ(script.GlobalInts[0], 1);
+    script.PersistentFlags[0] = 0x08; // memory moved on: E3 only, G0 = 2
+    save.SeenFlags[1] = 0;
+    script.GlobalInts[0] = 2;
+    EXPECT_FALSE(LoadGame(5)); // no such slot, but the system data is merged all the same
+    EXPECT_EQ(script.PersistentFlags[0], 0x88);
+    EXPECT_EQ(save.SeenFlags[1], 0x01);
+    EXPECT_EQ(script.GlobalInts[0], 2);
+    ASSERT_TRUE(SaveGame(0));
+    std::ifstream in(dir / "save00.sav", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(DecodeSystemData(bytes.data(), bytes.size()));
+    EXPECT_EQ(bytes[68100], 0x88);
+    EXPECT_EQ(bytes[68225], 2);
+    clear();
+    settings = keep;
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -196,11 +196,21 @@ TEST_F(SavePlayTest, DamagedSavedGamesAreRefusedOrReadWithinTheirBlock) {
     runaway[0] = runaway[1] = 0xFF; // 65535 backlog entries announced
     for (size_t i = text.find("「始めよう。」"); i < static_cast<size_t>(kSlotTextBlockSize); i++)
         runaway[i] = 'x'; // and the last string never ends
+    // Names that try to leave the game folder: looked up in the archives only, never opened as paths.
+    SlotRecord r;
+    ASSERT_TRUE(DecodeSlot(good.data(), good.size(), kThumbBytes, r));
+    r.Fields[kSlotFieldBackground] = "../../../../../../etc/passwd";
+    r.Fields[kSlotFieldLoopEffect] = "..\\..\\..\\..\\..\\etc\\hostname";
+    r.Fields[kSlotFieldObjects] = "/etc/passwd";
+    r.Fields[kSlotFieldMask] = "../../../../etc/passwd";
+    Bytes escaping;
+    EncodeSlot(r, kThumbBytes, escaping);
     const Case cases[] = {
         {"shorter", shorter, "its size does not match"},
         {"longer", longer, "its size does not match"},
         {"missing script", noScript, "its script _XTART is missing"},
         {"runaway text", runaway, nullptr},
+        {"escaping names", escaping, nullptr},
     };
     for (const Case& c : cases) {
         WriteBytes(Slot(2), c.bytes);
