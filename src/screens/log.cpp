@@ -229,8 +229,9 @@ void BacklogEntryLines(const std::string& text, const std::string& speaker, int 
     const size_t n = text.size();
     size_t pos = 0;
     while (pos < n) {
-        // The longest run of whole characters within the limit, or up to a "\n". A lead byte
-        // before a "\n" (or at the end) stands alone, so a broken character never hides a "\n".
+        // The longest run of whole characters within the limit, or up to a "\n" (which the row
+        // takes). A lead byte before a "\n" (or at the end) stands alone, so a broken character
+        // never hides a "\n".
         size_t end = pos;
         bool newline = false;
         while (end < n) {
@@ -249,6 +250,8 @@ void BacklogEntryLines(const std::string& text, const std::string& speaker, int 
         if (!newline && end < n && end + 1 < n && IsSjisLead((unsigned char)text[end]) &&
             IsKinsoku((unsigned char)text[end] << 8 | (unsigned char)text[end + 1]))
             end += 2;
+        // A row that ends right before a "\n" takes it: a full row never leaves an empty one.
+        if (!newline && end < n && text[end] == '\n') newline = true;
         lines.push_back(BacklogLine{text.substr(pos, end - pos), std::string(), false});
         pos = end + (newline ? 1 : 0);
     }

@@ -14,21 +14,24 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
     fs::path game = dir / "demo";
     std::string generator = (fs::path(AKARITOOL_PATH).parent_path() / "akari-demo-gen").string();
     ASSERT_TRUE(BuildGame(fs::path(AKARI_SOURCE_DIR) / "demo", game, "--generator " + generator));
-    std::string input = "watch V10\n"
-                        "idle\nstate\n"                                    // the first page on the hill
-                        "click\nidle\nstate\n"                             // あかり
-                        "click\nidle\nstate\n"                             // ひかる
-                        "click\nidle\nstate\n"                             // あかり again
-                        "click\nidle\nstate\n"                             // on to the classroom
-                        "menu 設定\nframes 10\nstate\nshot settings.png\n" // the settings screen
-                        "click right\nframes 2\nstate\n"                   // cancelled
-                        "click\nidle\nclick\nidle\nclick\nidle\nclick\nidle\nclick\nidle\nframes 40\nstate\n"
-                        "load 81\nidle\nframes 40\nstate\n"; // the way home, saved as it was shown
+    std::string input =
+        "watch V10\n"
+        "idle\nstate\n"                                    // the first page on the hill
+        "click\nidle\nstate\n"                             // あかり
+        "click\nidle\nstate\n"                             // ひかる
+        "click\nidle\nstate\n"                             // あかり again
+        "click\nidle\nstate\n"                             // on to the classroom
+        "menu 設定\nframes 10\nstate\nshot settings.png\n" // the settings screen
+        "click right\nframes 2\nstate\n"                   // cancelled
+        "click\nidle\nclick\nidle\nclick\nidle\nclick\nidle\nclick\nidle\nframes 40\nstate\n"
+        "load 81\nidle\nframes 40\nstate\n" // the way home, saved as it was shown
+        // The backlog by quick button 3; its row 3 is ひかる's voiced line.
+        "click 410 680\nframes 2\nstate\nclick 300 182\nframes 2\nstate\nclick right\nframes 2\n";
     std::vector<std::string> s;
     std::string out, err;
     ASSERT_EQ(RunPlay(game, input, "--registry reg.ini --out shots --check-compose", &s, &err, &out), 0)
         << err;
-    ASSERT_EQ(s.size(), 10u) << out;
+    ASSERT_EQ(s.size(), 12u) << out;
     EXPECT_EQ(Field(s[0], "BackgroundName"), "\"BG_HILL\"");
     EXPECT_EQ(Field(s[0], "ClickWait"), "1");
     EXPECT_EQ(Field(s[0], "MusicTrack"), "1");
@@ -53,6 +56,10 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
     for (const char* f : {"GameMode", "script", "position", "PageLines", "NamePlateText", "BackgroundName",
                           "SpriteNames", "MusicTrack", "vars"})
         EXPECT_EQ(Field(s[8], f), Field(s[7], f)) << f;
+    EXPECT_EQ(Field(s[9], "SystemScreen"), "2") << s[9];
+    EXPECT_EQ(Field(s[9], "Backlog"), "8") << s[9];
+    EXPECT_TRUE(Has(Field(s[10], "voice"), "HI002.ogg")) << s[10];
+    EXPECT_EQ(Field(s[11], "SystemScreen"), "0") << s[11];
 }
 
 } // namespace

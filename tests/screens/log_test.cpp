@@ -110,6 +110,9 @@ TEST(BacklogLinesTest, HeadersWrapAndNewlines) {
         {"a cut one byte earlier", "abcde" + a + "f", ",", 6, {"abcde", a + "f", ""}},
         {"a new row at each newline", "ab\ncd\n\nef", ",", 10, {"ab", "cd", "", "ef", ""}},
         {"a newline in a full row", "abc\ndefghij", ",", 4, {"abc", "defg", "hij", ""}},
+        // A row that is full right before a newline takes it: no empty row after it.
+        {"a full row before a newline", "abcd\nef", ",", 4, {"abcd", "ef", ""}},
+        {"a kept kinsoku before a newline", a + a + ten + "\n" + ka, ",", 4, {a + a + ten, ka, ""}},
         // "。" may not begin a row: it stays at the end of the full row, beyond its bytes.
         {"kinsoku kept on the row", a + a + ten + ka, ",", 4, {a + a + ten, ka, ""}},
         {"kinsoku after a newline stays", a + a + "\n" + ten, ",", 4, {a + a, ten, ""}},
