@@ -30,8 +30,11 @@ int Main(const std::vector<std::string>& argsIn) {
     }
     if (args.size() == 5 && args[0] == "set") {
         if (!PlatRegistrySetUtf8(args[1], args[2], args[3], args[4]))
-            return ToolError("cannot write " + PlatRegistryFile() +
-                             " (names and values are single lines; a name holds no \"=\")");
+            return ToolError(
+                "cannot write " + PlatRegistryFile() +
+                " (names and values are single lines; a name holds no \"=\" and does not start"
+                " with \";\", \"#\" or \"[\"; a value does not start with a blank; a key holds no"
+                " brackets)");
         return 0;
     }
     return ToolUsage(kUsage);
