@@ -353,7 +353,7 @@ int Main(const std::vector<std::string>& args) {
     if (ec) return ToolError("cannot enter " + game + ": " + ec.message());
 
     PlatHeadlessSet(true);
-    if (!EngineStartup()) return ToolError(game + ": no usable settings file _CONFIG.KVE");
+    if (!EngineStartup(true)) return ToolError(game + ": no usable settings file _CONFIG.KVE");
     // The pointer starts on the game picture's top-left corner, not on the window menu above it,
     // so that a first click without a position is the game's.
     PlatHeadlessPointerSet(global.ScreenOriginX, global.ScreenOriginY);

@@ -255,8 +255,10 @@ bool DecodeSettings(const uint8_t* data, size_t size) {
     return w > 0 && h > 0 && w <= kMaxGameSide && h <= kMaxGameSide;
 }
 
-bool LoadSettings() {
-    std::string dev = PlatRegistryRead(kVostraneKey, kVostraneSection, kGameSetDir, "");
+bool LoadSettings(bool folderNamed) {
+    // The registry's development folder stands in for a game folder nobody named; one named on
+    // the command line is the game the player asked for, whose saves go into its own folder.
+    std::string dev = folderNamed ? "" : PlatRegistryRead(kVostraneKey, kVostraneSection, kGameSetDir, "");
     if (!dev.empty()) PlatCurrentDirSet(dev);
 
     int fh = PlatFileOpen(kSettingsFileName);

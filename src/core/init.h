@@ -219,10 +219,11 @@ extern SettingsState settings;
 // filled). Used by LoadSettings, the tests and the fuzz target.
 bool DecodeSettings(const uint8_t* data, size_t size);
 
-// Start-up step 2: development folder from the registry, the settings file from the current
-// directory, then the names from the registry. Returns true when it FAILED: the settings file
-// cannot be opened or gives an absurd game size (the engine then exits without a window).
-bool LoadSettings();
+// Start-up step 2: development folder from the registry (unless folderNamed: a game folder
+// named on the command line wins over it), the settings file from the current directory, then
+// the names from the registry. Returns true when it FAILED: the settings file cannot be opened
+// or gives an absurd game size (the engine then exits without a window).
+bool LoadSettings(bool folderNamed = false);
 
 // Start-up step 7.2: WorkDir, SaveDir (creating the "save" folder), MediaPath from the registry
 // (empty unless it lies on readable optical media), TempDir. When the game folder's "save"

@@ -146,9 +146,9 @@ double WindowScaleForDesktop(int desktopWidth, int gameWidth) {
     return double(desktopWidth) / double(gameWidth + kWindowMargin);
 }
 
-bool EngineStartup() {
+bool EngineStartup(bool folderNamed) {
     PlatDesktopSize(&global.DesktopWidth, &global.DesktopHeight);
-    if (LoadSettings()) return false;
+    if (LoadSettings(folderNamed)) return false;
     SystemInit();
 
     PlatArchiveExtSet("KVE");
@@ -198,15 +198,15 @@ void EngineShutdown() {
 
 int EngineMain(int argc, char** argv) {
     try {
-        if (argc > 1) {
-            std::string folder;
-            bool converted = Utf8ToSjis(argv[1], folder);
-            if (!converted || !PlatCurrentDirSet(folder)) {
-                PlatErrorBox("akari", "cannot enter the game folder " + folder);
-                return 1;
-            }
+        // The folder as the file system names it: a name with no Shift-JIS form is still a
+        // folder the player can play in.
+        if (argc > 1 && !PlatCurrentDirSetNative(argv[1])) {
+            std::string shown; // the message is Shift-JIS; what has no form shows as "?"
+            Utf8ToSjis(argv[1], shown);
+            PlatErrorBox("akari", "cannot enter the game folder " + shown);
+            return 1;
         }
-        if (!EngineStartup()) return 0; // no settings file: a silent exit, no window
+        if (!EngineStartup(argc > 1)) return 0; // no settings file: a silent exit, no window
         while (EngineFramePass()) {}
         EngineShutdown();
     } catch (const std::exception& e) {

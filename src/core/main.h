@@ -13,8 +13,10 @@ int EngineMain(int argc, char** argv);
 // The start-up sequence in the current directory (the platform mode, e.g. headless, chosen
 // before). Returns false when the settings file is missing or refused: nothing was opened and
 // the engine ends at once without a window. True otherwise — also when start-up stopped after
-// a message, which leaves global.QuitRequested set so that no pass runs.
-bool EngineStartup();
+// a message, which leaves global.QuitRequested set so that no pass runs. folderNamed: the
+// current directory is a game folder named on the command line, which the registry's
+// development folder does not replace.
+bool EngineStartup(bool folderNamed = false);
 
 // One main-loop pass: tick, RunFrame, message pump, frame lag, present. Returns false (and
 // presents nothing) when the loop must end: QuitRequested was set before the pass, or the

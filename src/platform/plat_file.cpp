@@ -106,7 +106,25 @@ bool ParseEnginePath(const std::string& path, EnginePath& out) {
         SplitEnginePath(cwdSjis, cwd);
         cwd.erase(std::remove(cwd.begin(), cwd.end(), std::string()), cwd.end());
         bool under = parts.size() >= cwd.size() && std::equal(cwd.begin(), cwd.end(), parts.begin());
-        if (under) {
+        // Under a folder of the environment: its disk name, whatever its Shift-JIS form lost. The
+        // deeper of it and the current directory decides, so that a game folder inside the
+        // temporary folder keeps its own containment.
+        int native = -1;
+        size_t nativeDepth = 0;
+        for (int k = 0; k < platFile.NativeFolderCount; k++) {
+            std::vector<std::string> root;
+            SplitEnginePath(platFile.NativeFolderEngine[k], root);
+            root.erase(std::remove(root.begin(), root.end(), std::string()), root.end());
+            if (parts.size() >= root.size() && root.size() > nativeDepth &&
+                std::equal(root.begin(), root.end(), parts.begin())) {
+                native = k;
+                nativeDepth = root.size();
+            }
+        }
+        if (native >= 0 && (!under || nativeDepth > cwd.size())) {
+            out.Base = platFile.NativeFolderHost[native];
+            start = nativeDepth; // ".." still cannot climb above the folder itself
+        } else if (under) {
             out.Base = HostCwd();
             start = cwd.size();
         } else {
@@ -609,6 +627,25 @@ bool PlatFileDelete(const std::string& path) {
 std::string PlatCurrentDirGet() {
     std::string sjis;
     Utf8ToSjis(HostCwd(), sjis);
+    return sjis;
+}
+
+bool PlatCurrentDirSetNative(const std::string& folder) {
+    if (folder.empty() || folder.find('\0') != std::string::npos || chdir(folder.c_str()) != 0) return false;
+    ForgetRemembered(); // relative prefixes now mean other folders
+    return true;
+}
+
+std::string PlatEngineFolderOfNative(const std::string& native) {
+    std::string sjis;
+    Utf8ToSjis(native, sjis); // a character with no Shift-JIS form becomes "?"
+    for (int k = 0; k < platFile.NativeFolderCount; k++)
+        if (platFile.NativeFolderHost[k] == native) return sjis;
+    if (platFile.NativeFolderCount < kMaxNativeFolders) {
+        platFile.NativeFolderEngine[platFile.NativeFolderCount] = sjis;
+        platFile.NativeFolderHost[platFile.NativeFolderCount] = native;
+        platFile.NativeFolderCount++;
+    }
     return sjis;
 }
 

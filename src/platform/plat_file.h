@@ -74,6 +74,13 @@ std::string PlatCurrentDirGet();
 // Changes the current directory (start-up's development folder, the game folder argument).
 // Not subject to the containment rule: it is the engine's own choice, not a game name.
 bool PlatCurrentDirSet(const std::string& path);
+// The same for a folder the user named in the file system's own encoding (the command line):
+// entered exactly as written, so that a name with no Shift-JIS form (é, ü) is no obstacle.
+bool PlatCurrentDirSetNative(const std::string& folder);
+// The platform's own folders from the environment (temporary folder, user data folder) as
+// engine paths: the Shift-JIS form of the folder, which the file layer maps back to the folder
+// as the file system names it even when the name has no exact Shift-JIS form.
+std::string PlatEngineFolderOfNative(const std::string& native);
 
 // Maps an engine path to the disk path (UTF-8) it names, resolving letter case and
 // containment but not archives. Empty when the path escapes its start folder or a component
@@ -101,6 +108,8 @@ struct PlatArchiveSlot { // one open platform archive
     DxaArchive Dir;     // header and unscrambled table block
 };
 
+constexpr int kMaxNativeFolders = 4; // environment folders PlatEngineFolderOfNative maps back
+
 struct PlatFileState {
     std::string ArchiveExt; // empty means "DXA"
     PlatOpenFile Files[kMaxOpenFiles];
@@ -108,5 +117,9 @@ struct PlatFileState {
     int RememberedArchive; // slot + 1 of the archive found last, 0 for none
     std::string LastLog;   // the platform's last log line (UTF-8)
     int LogCount;          // log lines so far
+    // Folders of the environment handed out by PlatEngineFolderOfNative: engine form and disk
+    // form (UTF-8). Lifetime: the whole run.
+    std::string NativeFolderEngine[kMaxNativeFolders], NativeFolderHost[kMaxNativeFolders];
+    int NativeFolderCount;
 };
 extern PlatFileState platFile;

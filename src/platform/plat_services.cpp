@@ -58,8 +58,7 @@ std::string PlatTempDir() {
     if (t && t[0] == '/' && stat(t, &st) == 0 && S_ISDIR(st.st_mode)) dir = t;
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
-    std::string sjis;
-    Utf8ToSjis(dir, sjis);
+    std::string sjis = PlatEngineFolderOfNative(dir);
     return sjis == "/" ? sjis : sjis + "/";
 }
 
@@ -74,9 +73,7 @@ std::string PlatUserDataDir() {
     }
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
-    std::string sjis;
-    Utf8ToSjis(dir, sjis);
-    return sjis;
+    return PlatEngineFolderOfNative(dir);
 }
 
 bool PlatMediaPathUsable(const std::string& path) {

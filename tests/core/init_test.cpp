@@ -188,6 +188,9 @@ TEST_F(LoadSettingsTest, DevelopmentFolderFromTheRegistry) {
     fs::create_directories(dir / "dev");
     WriteBytes(dir / "dev" / "_CONFIG.KVE", Config("", ""));
     ASSERT_TRUE(PlatRegistrySetUtf8("Software\\Vostrane", "TELQ", "GAME_SET_DIR", (dir / "dev").string()));
+    WriteBytes(dir / "_CONFIG.KVE", Config("", ""));
+    ASSERT_FALSE(LoadSettings(true)); // a game folder named on the command line stays
+    EXPECT_EQ(fs::current_path(), dir);
     ASSERT_FALSE(LoadSettings());
     EXPECT_EQ(fs::current_path(), dir / "dev");
 }

@@ -52,6 +52,15 @@ class StartupTest : public SpineDirTest {
     }
 };
 
+TEST_F(StartupTest, AGameFolderWhoseNameHasNoShiftJisFormIsEntered) {
+    fs::create_directories(dir / "café");
+    std::string folder = (dir / "café").string();
+    char program[] = "akari";
+    char* argv[] = {program, folder.data(), nullptr};
+    EXPECT_EQ(EngineMain(2, argv), 0); // entered; no settings file there: the silent exit
+    EXPECT_EQ(fs::current_path(), dir / "café");
+}
+
 TEST_F(StartupTest, NoSettingsFileEndsBeforeAnyWindow) {
     EXPECT_FALSE(EngineStartup());
     int w, h, pitch;

@@ -2,6 +2,7 @@
 // atomic writes.
 #include "plat_fixture.h"
 
+#include "platform/plat_services.h"
 #include "platform/plat_sjis.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +32,7 @@ TEST_F(PlatDirTest, EnginePathsFindDiskFilesWhateverTheirCase) {
 TEST_F(PlatDirTest, DotDotNeverLeavesTheStartFolder) {
     Put("game/a/x.txt", "inside");
     Put("secret.txt", "outside");
+    const std::string outside = PlatCurrentDirGet(); // the folder that holds the game
     ASSERT_TRUE(PlatCurrentDirSet("game"));
     const std::string cwd = PlatCurrentDirGet();
     const struct {
@@ -41,12 +43,30 @@ TEST_F(PlatDirTest, DotDotNeverLeavesTheStartFolder) {
         {"a\\..\\..\\secret.txt", "<fail>"},
         {cwd + "\\..\\secret.txt", "<fail>"},
         {cwd + "\\a\\..\\..\\secret.txt", "<fail>"},
+        {outside + "\\sub\\..\\secret.txt", "<fail>"}, // no ".." in a path outside the game folder
+        {outside + "\\secret.txt", "outside"},         // (which is read as it is written)
     };
     for (auto& c : cases)
         EXPECT_EQ(Read(c.path), c.want) << c.path;
     EXPECT_FALSE(PlatFileWriteAtomic("..\\written.txt", "x", 1));
     EXPECT_FALSE(fs::exists(dir / "written.txt"));
     EXPECT_EQ(PlatHostPath("..\\x"), "");
+}
+
+TEST_F(PlatDirTest, EnvironmentFoldersWithoutAShiftJisFormStillNameTheirFolder) {
+    // TMPDIR names a folder with "é": the engine path of the temporary folder writes into it.
+    fs::create_directories(dir / "tëmp");
+    const char* old = std::getenv("TMPDIR");
+    std::string saved = old ? old : "";
+    setenv("TMPDIR", (dir / "tëmp").c_str(), 1);
+    const std::string temp = PlatTempDir();
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    ASSERT_TRUE(PlatFileWriteAtomic(temp + "note.txt", "x", 1));
+    EXPECT_TRUE(fs::exists(dir / "tëmp" / "note.txt"));
+    EXPECT_FALSE(PlatFileWriteAtomic(temp + "..\\escaped.txt", "x", 1)) << "no climbing out of it";
 }
 
 TEST_F(PlatDirTest, ArchivePrefixServesTheArchiveAndNeverTheDisk) {

@@ -128,3 +128,17 @@ TEST_F(InterpPlayTest, GameClearSetsThePersistentClearedFlag) {
     ASSERT_GE(s.size(), 1u);
     EXPECT_EQ(Var(s[0], "E999"), "1");
 }
+
+TEST_F(InterpPlayTest, TheNamedGameFolderWinsOverTheRegistrysDevelopmentFolder) {
+    // The registry names another game as the development folder; the folder play was given runs.
+    fs::path named = BuildStory("!V1=1\n=\n");
+    fs::path other = dir / "other";
+    fs::copy(dir / "src", dir / "src2", fs::copy_options::recursive);
+    WriteText(dir / "src2/scripts/_start.s", "!V1=2\n=\n");
+    ASSERT_TRUE(BuildGame(dir / "src2", other));
+    ASSERT_EQ(Tool("registry --file reg.ini set 'Software\\Vostrane' TELQ GAME_SET_DIR " + other.string()),
+              0);
+    std::vector<std::string> s = Play(named, "watch V1\nidle\nstate\n");
+    ASSERT_GE(s.size(), 1u);
+    EXPECT_EQ(Var(s[0], "V1"), "1");
+}
