@@ -13,6 +13,7 @@
 #include "sound/sound.h"
 #include "screens/config.h"
 #include "screens/title_uniq.h"
+#include "screens/view.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "text/text.h"
@@ -100,13 +101,15 @@ void ReturnToStory() {
     default: break;
     }
     script.SystemVars[kSysImageTint] = 0;
-    // Seam: a running recollection (system variable 1 = 2) leaves the gallery viewer
-    // (LeaveViewer) and system variable 1 becomes 0.
+    if (script.SystemVars[kSysStoryState] == 2) { // a running recollection is left
+        LeaveViewer();
+        script.SystemVars[kSysStoryState] = 0;
+    }
     if (global.GameMode >= 2 && global.GameMode <= 5) {
         if (global.GameMode == 2) CloseChoices();
         if (global.GameMode == 3) CloseClickMap();
         if (global.GameMode == 4) CloseMap();
-        // Seam: end the gallery.
+        if (global.GameMode == 5) LeaveViewer();
         global.GameMode = 1;
     }
     global.ClickWait = 0;

@@ -75,15 +75,6 @@ extern const char* const kMenuToTitle;         // "タイトルへ戻る"
 extern const char* const kMenuQuit;            // "ゲーム終了"
 extern const char* const kMenuStandardSize;    // "標準サイズ"
 
-// Handlers of the screens that land later (settings, save/load, title-specific screen,
-// gallery). Each unit sets its entries when it starts; a null click or wheel handler counts as
-// taking the event, a null query as "no".
-struct InputCalls {
-    void (*GalleryClick)(int pressed);
-    void (*GalleryHover)();
-    void (*GalleryWheel)(int delta);
-};
-
 // The router's state (the sampled input persists from frame to frame so that only changes
 // produce events). Lifetime: the whole run; zero-initialised.
 struct InputState {
@@ -94,7 +85,6 @@ struct InputState {
     uint8_t KeyStates[2][256]; // the two last keyboard snapshots
     int KeyStateIndex;         // which snapshot is current
     int ScaleMenuShown;        // "標準サイズ" is in the menu
-    InputCalls Calls;
 };
 extern InputState input;
 

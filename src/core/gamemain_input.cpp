@@ -12,6 +12,7 @@
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
 #include "screens/title_uniq.h"
+#include "screens/view.h"
 #include "script/script.h"
 #include "sound/sound.h"
 #include "text/select.h"
@@ -32,13 +33,6 @@ namespace {
 
 int PlayPhase() {
     return script.SystemVars[kSysStoryState];
-}
-
-void Call(void (*f)()) {
-    if (f) f();
-}
-void Call(void (*f)(int), int arg) {
-    if (f) f(arg);
 }
 
 void Ask(int kind) {
@@ -273,7 +267,7 @@ bool Click(int pressed, bool fromKey) {
         if (left) PickChoice();
         return true;
     case 4: MapClick(pressed); return true;
-    case 5: Call(input.Calls.GalleryClick, pressed); return true;
+    case 5: ViewerClick(pressed); return true;
     default: break;
     }
     if (!left) return false;
@@ -312,7 +306,7 @@ void MouseMoved() {
         UpdateChoiceHover();
         break;
     case 4: MapPointer(); break;
-    case 5: Call(input.Calls.GalleryHover); break;
+    case 5: ViewerPointer(); break;
     default: break;
     }
 }
@@ -339,7 +333,6 @@ bool WheelTurned() {
         if (text.RevealState != 0) return false;
         OpenPageBack();
         return true;
-    case 5: Call(input.Calls.GalleryWheel, input.WheelDelta); return false;
     default: return false;
     }
 }

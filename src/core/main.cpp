@@ -28,6 +28,7 @@
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
 #include "screens/title_uniq.h"
+#include "screens/view.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "text/text.h"
@@ -119,8 +120,8 @@ void InitEngine() {
                 SjisToUtf8(settings.FontFace).c_str(), settings.FontSizeBase, settings.GlyphCell);
         return StopStartup(kMsgNoFont);
     }
-    // Seam: the gallery list "_VIEW".
-    GraphReset(); // the image cache emptied, the drawable images made again
+    LoadViewerPictures(); // the galleries' picture list, the bit numbers of the seen pictures
+    GraphReset();         // the image cache emptied, the drawable images made again
     global.GameMode = 1;
     ResetVariables();
     DebugToolsInit();
@@ -135,6 +136,7 @@ void InitEngine() {
     SystemMenuInit();
     ConfigInit();
     TitleUniqInit();
+    ViewerInit();
     SaveLoadInit();
     engineStarted = true;
 }

@@ -11,6 +11,7 @@
 #include "screens/config.h"
 #include "screens/screens_cmd.h"
 #include "screens/title_uniq.h"
+#include "screens/view.h"
 #include "script/script.h"
 #include "script/script_step.h"
 #include "sound/sound_cmd.h"
@@ -167,7 +168,7 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 52 WHIPPER     */ {CmdWhipper, kCmdStay},
     /* 53 SETNAME     */ {CmdSetName, kCmdYield},
     /* 54 CONFIG      */ {CmdConfig, kCmdYield},
-    /* 55 VIEWER      */ kSeamYields, // gallery
+    /* 55 VIEWER      */ {CmdViewer, kCmdYield},
     /* 56 OVR         */ {CmdOvr, kCmdComplete},
     /* 57 WATCH       */ kNothing,
     /* 58 OBJECT      */ {CmdObject, kCmdComplete},

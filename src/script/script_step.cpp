@@ -10,6 +10,8 @@
 // [SECTION] saved-game state
 #include "script/script_step.h"
 
+#include <algorithm>
+
 #include "core/global.h"
 #include "core/init.h"
 #include "resources/sub.h"
@@ -271,9 +273,13 @@ int RunGo(ScriptSlot& s, Cursor& c) {
 }
 
 int RunReturn(ScriptSlot& s, Cursor& c) {
-    if (interp.CallDepth == 1 && Sys(kSysStoryState) == 2) {
-        // A recollection started from the gallery ends here; the gallery pops the level.
-        if (interp.Calls.EndRecollection) interp.Calls.EndRecollection();
+    if (Sys(kSysStoryState) == 2 && interp.CallDepth == std::max(1, interp.RecollectionDepth)) {
+        // A recollection started from the gallery ends here: the gallery puts its caller back
+        // (script, position, levels) and opens the list again.
+        if (interp.Calls.EndRecollection) {
+            interp.Calls.EndRecollection();
+            return kStepYield;
+        }
         return Yield(s, c.p);
     }
     if (interp.CallDepth == 0) {

@@ -96,6 +96,7 @@ struct InterpState {
     int BlockDepth;               // blocks entered and not left (S801)
     int BlockEnd[kBlockEndSlots]; // per depth: "}" record of the choice block entered there (S840..S849)
     int CallDepth;                // active CALL levels, 0..kMaxCallDepth (S800)
+    int RecollectionDepth;        // the call level a gallery recollection runs at (0: level 1)
     CallLevel CallStack[kMaxCallDepth];    // per level: caller and return position (S820..S829)
     int CallBlockDepth[kMaxCallDepth + 1]; // per level: BlockDepth at the call; level 0 is 0 (S830..S839
                                            // for levels 1..10)

@@ -47,7 +47,9 @@ class MapPlay : public SpineDirTest {
         WritePicture(src / "images/warning_w.png", 100, 100, solid(0xFFFFFFFF));
         for (const char* s : {"SSE11", "SSE12", "SSE13", "SSE14"})
             ASSERT_TRUE(WriteTone(src / "se" / (std::string(s) + ".wav"), 22050, 1, 1, 300, 6000));
-        if (!WithoutButtonAndCursor()) ASSERT_TRUE(BuildGame(src, "game"));
+        if (!WithoutButtonAndCursor()) {
+            ASSERT_TRUE(BuildGame(src, "game"));
+        }
     }
     virtual bool WithoutButtonAndCursor() const { return false; }
     std::vector<std::string> Play(const std::string& input, std::string* err = nullptr) {
