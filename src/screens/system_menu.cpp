@@ -25,10 +25,6 @@ namespace {
 
 SystemMenuState& menu = systemMenu;
 
-void Call(void (*f)()) {
-    if (f) f();
-}
-
 void Ask(int kind) {
     AskPanel(PanelQuestion(kind), kind);
 }
