@@ -654,8 +654,14 @@ void CheckViewerList(std::set<std::string>& scenes) {
         bool numbered = std::all_of(key.begin(), key.end(), ::isdigit);
         if (!numbered || block < 1) continue;
         if (type == 0) {
-            for (int f = 0; !GetField(value, f).empty(); f++)
-                CheckPicture(*s, line, GetField(value, f));
+            // A gallery picture is composed like a background: a picture or a background set.
+            for (int f = 0; !GetField(value, f).empty(); f++) {
+                const std::string picture = GetField(value, f);
+                if (picture[0] != '#')
+                    CheckPicture(*s, line, picture);
+                else if (SetFind(graph.BackgroundSetNames, picture) < 0)
+                    Report(*s, line, true, "background set not found: " + picture);
+            }
         } else if (type == 1) {
             std::string scene = GetField(value, 1);
             if (scene.empty()) continue;

@@ -90,6 +90,8 @@ TEST_F(MakerTools, LintFindsEveryPlantedFault) {
     WriteText(src / "scripts/_MAP.s", "#RULE_MAP_OLD\n:EMPTY\nGRA:map_missing,map_missing_h\n");
     WriteText(src / "scripts/_sprset.s", "#RULE_SPR\n#GIRL\nch_guide\nface_missing,10,10\n");
     WriteText(src / "scripts/orphan.s", "だれも来ない。\n");
+    WriteText(src / "scripts/_VIEW.s",
+              "#RULE_VIEWER\n:VIEW_1\n{\nTYPE:0\nSET:1\n}\n{\n1:cg_missing,#NOBG\n}\n");
     std::string config = "settings_rect_30 = 1200, 700, 1300, 760\n";
     std::ofstream(src / "config.ini", std::ios::app) << config;
     Bytes ini = ReadBytes(src / "config.ini");
@@ -107,6 +109,8 @@ TEST_F(MakerTools, LintFindsEveryPlantedFault) {
         {"scripts/_MAP.s", 3, "error", "picture not found: MAP_MISSING"},
         {"scripts/_MAP.s", 3, "error", "picture not found: MAP_MISSING_H"},
         {"scripts/_sprset.s", 4, "error", "picture not found: FACE_MISSING"},
+        {"scripts/_VIEW.s", 8, "error", "picture not found: CG_MISSING"},
+        {"scripts/_VIEW.s", 8, "error", "background set not found: #NOBG"},
         {"scripts/orphan.s", 0, "warning", "script never reached from _start or stitle: ORPHAN"},
         {"scripts/outside.s", 1, "error", "picture not found: BG_MISSING"},
         {"scripts/outside.s", 2, "error", "sprite set not found: #NOSET"},
