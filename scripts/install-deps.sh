@@ -3,16 +3,24 @@
 # when not root). Quiet and quick when everything is already there.
 set -e
 cd "$(dirname "$0")/.."
+# The packages after the line "#: no-recommends" are installed without their recommended ones.
 missing=""
-for p in $(grep -v '^#' packages.txt | sed 's/[[:space:]]*$//' | grep -v '^$'); do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing="$missing $p"
+bare=""
+group=missing
+while IFS= read -r line; do
+  line=$(printf '%s' "$line" | sed 's/[[:space:]]*$//')
+  [ "$line" = "#: no-recommends" ] && { group=bare; continue; }
+  case "$line" in ''|'#'*) continue ;; esac
+  if ! dpkg-query -W -f='${Status}' "$line" 2>/dev/null | grep -q "install ok installed"; then
+    eval "$group=\"\$$group \$line\""
   fi
-done
-[ -z "$missing" ] && exit 0
-echo "installing:$missing"
+done < packages.txt
+[ -z "$missing$bare" ] && exit 0
+echo "installing:$missing$bare"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq $missing
+[ -n "$missing" ] && $SUDO apt-get install -y -qq $missing
+[ -n "$bare" ] && $SUDO apt-get install -y -qq --no-install-recommends $bare
+exit 0

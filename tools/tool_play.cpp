@@ -13,6 +13,7 @@
 #include "platform/plat_display.h"
 #include "platform/plat_file.h"
 #include "platform/plat_registry.h"
+#include "platform/plat_services.h"
 #include "platform/plat_sjis.h"
 #include "platform/plat_sound.h"
 #include "screens/config.h"
@@ -215,10 +216,12 @@ bool RunCommand(const std::vector<std::string>& w, const std::string& where) {
         PlatHeadlessKey(kKeyEnter, true);
         Frame();
         PlatHeadlessKey(kKeyEnter, false);
+        Frame(); // the platform reads the keys after the frame: the game sees the field's end now
     } else if (c == "cancel-text") {
         PlatHeadlessKey(kKeyEscape, true);
         Frame();
         PlatHeadlessKey(kKeyEscape, false);
+        Frame();
     } else if (c == "focus") {
         if (w.size() != 2 || (w[1] != "0" && w[1] != "1")) return bad("focus 0|1");
         PlatHeadlessFocus(w[1] == "1");
@@ -257,6 +260,7 @@ bool RunCommand(const std::vector<std::string>& w, const std::string& where) {
 // "1024x768x32,800x600x16" → the modes; false for anything else. An empty list is allowed (a
 // display with no full-screen mode at all).
 bool ParseDisplayModes(const std::string& list, std::vector<PlatDisplayMode>& modes) {
+    if (!list.empty() && list.back() == ',') return false;
     std::istringstream in(list);
     std::string item;
     while (std::getline(in, item, ',')) {
@@ -267,7 +271,7 @@ bool ParseDisplayModes(const std::string& list, std::vector<PlatDisplayMode>& mo
             return false;
         if (m.Width < 1 || m.Height < 1 || m.Width > kMaxImageSide || m.Height > kMaxImageSide) return false;
         if (m.Bits != 16 && m.Bits != 32) return false;
-        if (modes.size() >= kMaxDisplayModes) return false;
+        if (modes.size() >= kMaxDisplayModes) return false; // more than the platform keeps
         modes.push_back(m);
     }
     return true;
@@ -371,6 +375,9 @@ int Main(const std::vector<std::string>& args) {
         }
     }
     if (global.QuitRequested) player.quit = true;
+    if (!PlatWebAddressOpened().empty()) // a headless run opens no browser: say what would open
+        std::fprintf(stderr, "akaritool: note: the game opened the web address %s\n",
+                     SjisToUtf8(PlatWebAddressOpened()).c_str());
     PrintState();
     if (!audioPath.empty() && !PlatAudioCaptureStop())
         player.failures += ToolError("cannot write the audio to " + audioPath.string());

@@ -29,6 +29,7 @@ constexpr int kMaxBrowserChildren = 16;
 struct PlatServicesState {
     int ErrorBoxDisabled;                       // 1 in headless runs
     pid_t BrowserChildren[kMaxBrowserChildren]; // started xdg-open processes not yet reaped
+    std::string LastWebAddress;                 // the last address opened (Shift-JIS)
 };
 PlatServicesState services;
 
@@ -102,6 +103,8 @@ bool PlatWebAddressAllowed(const std::string& address) {
 
 bool PlatOpenWebAddress(const std::string& address) {
     if (!PlatWebAddressAllowed(address)) return false;
+    services.LastWebAddress = address;
+    if (PlatIsHeadless()) return true; // a headless run opens no browser
     std::string utf8 = SjisToUtf8(address);
     ReapChildren();
     int slot = -1;
@@ -121,6 +124,10 @@ bool PlatOpenWebAddress(const std::string& address) {
     if (rc != 0) return false;
     services.BrowserChildren[slot] = pid;
     return true;
+}
+
+std::string PlatWebAddressOpened() {
+    return services.LastWebAddress;
 }
 
 void PlatErrorBox(const std::string& title, const std::string& message) {

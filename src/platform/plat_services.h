@@ -17,9 +17,12 @@ std::string PlatUserDataDir();
 bool PlatMediaPathUsable(const std::string& path);
 
 // Opens an http://, https:// or mailto: address (Shift-JIS) with xdg-open, started directly
-// with an argument vector (no shell), without waiting for it. False for any other address,
-// one holding control characters, or when xdg-open cannot be started.
+// with an argument vector (no shell), without waiting for it (headless: see below). False for any other
+// address, one holding control characters, or when xdg-open cannot be started.
 bool PlatOpenWebAddress(const std::string& address);
+// The last address PlatOpenWebAddress accepted ("" before the first). Headless runs only record
+// the address and start no browser; the headless player and the tests read it here.
+std::string PlatWebAddressOpened();
 // True for the addresses PlatOpenWebAddress accepts (exposed for tests).
 bool PlatWebAddressAllowed(const std::string& address);
 

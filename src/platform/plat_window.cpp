@@ -186,6 +186,9 @@ static bool VideoUp() {
     // With no display server named at all, asking SDL would only make the window-system
     // libraries print their connection errors; there is nothing to open.
     if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY") && !getenv("SDL_VIDEODRIVER")) return false;
+    // The input method's composition in one event however long it grows (SDL_TEXTEDITING_EXT);
+    // without the hint a long one comes in 31-byte pieces with no caret.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
 }
 
@@ -393,6 +396,14 @@ static int ButtonBit(Uint8 b) {
     }
 }
 
+// Characters (code points) of a UTF-8 text.
+static int Utf8Length(const std::string& s) {
+    int n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 static void TranslateSdlEvent(const SDL_Event& ev) {
     PlatDisplayState& d = platDisplay;
     switch (ev.type) {
@@ -429,6 +440,12 @@ static void TranslateSdlEvent(const SDL_Event& ev) {
     case SDL_TEXTEDITING:
         d.Composition = ev.edit.text;
         d.CompositionCursor = ev.edit.start;
+        break;
+    case SDL_TEXTEDITING_EXT: // the whole composition, however long (the plain event cuts it at 31 bytes)
+        d.Composition = ev.editExt.text ? ev.editExt.text : "";
+        // fcitx reports no caret (−1): it stands at the end of the composition.
+        d.CompositionCursor = ev.editExt.start >= 0 ? ev.editExt.start : Utf8Length(d.Composition);
+        SDL_free(ev.editExt.text);
         break;
     case SDL_WINDOWEVENT:
         switch (ev.window.event) {

@@ -2,6 +2,8 @@
 // the save data and the system screens.
 #include "screens/screens_cmd.h"
 
+#include <cctype>
+
 #include "platform/plat_services.h"
 #include "screens/config.h"
 #include "screens/save.h"
@@ -30,11 +32,19 @@ CommandResult CmdSetName(CommandRecord&) {
     return kCmdYield;
 }
 
+std::string WebAddress(const std::string& written) {
+    size_t letters = 0;
+    while (letters < written.size() && std::isalpha(static_cast<unsigned char>(written[letters])))
+        letters++;
+    const bool hasScheme = letters > 0 && letters < written.size() && written[letters] == ':';
+    return hasScheme ? written : "https://" + written;
+}
+
 CommandResult CmdWeb(CommandRecord& r) {
     const std::string address = CommandReadString(r);
     if (r.bad) return kCmdBad;
     // The browser opens beside the game: a full-screen display would hide it.
     if (Setting(kSettingDisplayMode) != 0) SetDisplayMode(0);
-    if (!address.empty()) PlatOpenWebAddress(address); // a refused address opens nothing
+    if (!address.empty()) PlatOpenWebAddress(WebAddress(address)); // a refused address opens nothing
     return kCmdYield;
 }

@@ -7,3 +7,7 @@ CommandResult CmdGameClear(CommandRecord& r); // GAMECLR: the system data is wri
 CommandResult CmdExitGame(CommandRecord& r);  // EXITGAME: the system data is written, then the quit question
 CommandResult CmdSetName(CommandRecord& r);   // SETNAME: the name entry
 CommandResult CmdWeb(CommandRecord& r);       // WEB address: back to a window, then the browser
+
+// WEB: the address the browser is given. A script's "//" starts a comment, so games write their
+// addresses without the scheme ("www.example.jp/"): an address without one is an https address.
+std::string WebAddress(const std::string& written);

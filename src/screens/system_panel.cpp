@@ -193,14 +193,14 @@ void NameChanged() {
 
 // Enter or the OK button: takes the field's text. An empty field gives the default name back (the
 // game's own name is taken as it is); any other text must be double-byte characters only, else
-// the field empties (the next frame makes a new one) and the panel stays.
+// the field empties and the panel stays.
 void TakeName() {
     std::string name = TextInputGet(panel.TextInput);
     if (name.empty()) {
         name = settings.DefaultNames[0];
     } else if (!DoubleByteOnly(name) || name.size() > kNameMaxBytes) {
-        TextInputDelete(panel.TextInput);
-        panel.TextInput = -1;
+        // A new, empty field at once (not a frame later), so that nothing typed meanwhile is lost.
+        StartNameInput();
         ComposeChanged();
         return;
     }

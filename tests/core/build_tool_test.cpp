@@ -99,6 +99,12 @@ TEST_F(BuildTool, GeneratorSourcesAndErrors) {
     EXPECT_NE(std::search(scr.begin(), scr.end(), std::begin("BAD"), std::end("BAD") - 1), scr.end());
     fs::remove(src / "scripts/bad.s");
 
+    // Music files are named by their track number 01..99: 00 is none.
+    WriteText(src / "music/00.wav", "RIFF");
+    Build(1, &err);
+    EXPECT_NE(err.find("00.wav: music files are named by track number 01..99"), std::string::npos) << err;
+    fs::remove(src / "music/00.wav");
+
     WriteText(src / "config.ini", "size_code = 3\nmystery = 1\n");
     Build(1, &err);
     EXPECT_NE(err.find("config.ini:2: unknown key"), std::string::npos) << err;

@@ -101,4 +101,31 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
     EXPECT_EQ(Field(s[11], "SystemScreen"), "0") << s[11];
 }
 
+// The right-click menu, back to the title "stitle", its credits with the web link, and a new game
+// that names the heroine. Demo layout: the panel 520 × 220 centred, its yes button's middle at
+// (510, 432); the title's three 500 × 40 choices centred at y 180, 240, 300, the credits' two at
+// 210, 270.
+TEST_F(DemoPlay, BackToTheTitleCreditsAndANewGameWithANewName) {
+    fs::path game = dir / "demo";
+    std::string generator = (fs::path(AKARITOOL_PATH).parent_path() / "akari-demo-gen").string();
+    ASSERT_TRUE(BuildGame(fs::path(AKARI_SOURCE_DIR) / "demo", game, "--generator " + generator));
+    std::string input = "idle\nclick right 640 300\nstate\nclick right 640 300\nstate\n"
+                        "menu タイトルへ戻る\nstate\nclick 510 432\nframes 60\nstate\n"
+                        "click 640 240\nidle\nclick\nframes 60\nclick 640 210\nframes 60\nstate\n"
+                        "click 640 180\nframes 5\nstate\ntext ひかり\nidle\nclick\nidle\nstate\n";
+    std::vector<std::string> s;
+    std::string out, err;
+    ASSERT_EQ(RunPlay(game, input, "--registry reg.ini", &s, &err, &out), 0) << err;
+    ASSERT_EQ(s.size(), 8u) << out;
+    EXPECT_EQ(Field(s[0], "SystemMenu"), "1") << s[0];
+    EXPECT_EQ(Field(s[1], "SystemMenu"), "0") << s[1];
+    EXPECT_EQ(Field(s[2], "DialogKind"), "3") << s[2];
+    EXPECT_EQ(Field(s[3], "script"), "\"STITLE\"") << s[3];
+    EXPECT_EQ(Field(s[3], "GameMode"), "2") << s[3];
+    EXPECT_EQ(Field(s[4], "script"), "\"STITLE\"") << "back from the credits: " << s[4];
+    EXPECT_TRUE(Has(err, "https://www.example.org/akari")) << err;
+    EXPECT_EQ(Field(s[5], "DialogKind"), "1") << s[5];
+    EXPECT_EQ(Field(s[6], "NamePlateText"), "\"ひかり\"") << s[6];
+}
+
 } // namespace

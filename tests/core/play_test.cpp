@@ -68,8 +68,8 @@ TEST_F(PlayTest, StoryRunsWithTimedWaitsLagAndQuit) {
 
 TEST_F(PlayTest, BadInputAndBrokenGames) {
     std::string err;
-    std::vector<std::string> s = Play("frames x\nwatch Z9\nbogus\nstate\n", 1, &err);
-    for (const char* line : {"in.txt:1: ", "in.txt:2: ", "in.txt:3: "})
+    std::vector<std::string> s = Play("frames x\nwatch Z9\nbogus\nwatch V10000\nstate\n", 1, &err);
+    for (const char* line : {"in.txt:1: ", "in.txt:2: ", "in.txt:3: ", "in.txt:4: "}) // V10000 is no V
         EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
     EXPECT_EQ(s.size(), 2u); // the state command and the final line
 

@@ -160,6 +160,27 @@ TEST_F(Mmx, CountDownFramesAndOpacities) {
     }
 }
 
+TEST_F(Mmx, TransitionTenDrawsAsEightWithItsHardBorder) {
+    // Both at the same progress (each frame's drop added back first): the same picture. The rule
+    // is a ramp, so a soft border (types 5..7 use 64) would show blends a hard one does not.
+    Start({{"RULE", W, H, 0,
+            [](int x, int) -> uint32_t { return 0xFF000000u | uint32_t(x * 4) * 0x010101u; }}});
+    SetTransitionMask("RULE");
+    std::vector<uint32_t> pictures[2];
+    for (int t = 0; t < 2; t++) {
+        RedToBlue(t == 0 ? 8 : 10);
+        mmx.TransitionProgress = 128 + (t == 0 ? 16 : 4);
+        ComposeFrame();
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+                pictures[t].push_back(Pixel(x, y));
+        EndTransition();
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+    EXPECT_NE(std::count(pictures[0].begin(), pictures[0].end(), kOld), 0) << "the wipe is under way";
+    EXPECT_NE(std::count(pictures[0].begin(), pictures[0].end(), kNew), 0);
+}
+
 TEST_F(Mmx, TimedFadeOpacity) {
     Start({});
     RedToBlue(137); // 1000 ms

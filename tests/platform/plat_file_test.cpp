@@ -25,6 +25,12 @@ TEST_F(PlatDirTest, EnginePathsFindDiskFilesWhateverTheirCase) {
     };
     for (auto& c : cases)
         EXPECT_EQ(Read(c.path), c.want) << c.path;
+    // Several spellings of one name and none exact: the smallest in byte order, every time.
+    Put("Pick/aB.txt", "aB");
+    Put("Pick/Ab.txt", "Ab");
+    Put("Pick/ab.TXT", "abTXT");
+    EXPECT_EQ(Read("pick\\AB.TXT"), "Ab");
+    EXPECT_EQ(Read("pick\\ab.TXT"), "abTXT"); // an exact spelling wins
     // Absolute engine paths under the game folder work the same way.
     EXPECT_EQ(Read(PlatCurrentDirGet() + "\\DATA\\sub\\file.txt"), "one");
 }

@@ -164,8 +164,8 @@ TEST_F(PanelTest, NameEntryTakesDoubleByteNamesOnly) {
         EXPECT_EQ(script.SystemVars[kSysNamesChanged], c.changed) << c.typed;
         EXPECT_EQ(settings.NamesChanged, c.changed) << c.typed;
         if (c.accepted) continue;
-        PanelFrame(); // the next frame makes an empty field; a good name then goes through OK
-        EXPECT_EQ(TextInputGet(panel.TextInput), "");
+        EXPECT_EQ(TextInputGet(panel.TextInput), "")
+            << "the field emptied"; // a good name then goes through OK
         PlatHeadlessTextInput("まゆみ");
         PlatPumpMessages();
         PointAt(2);

@@ -2,6 +2,8 @@
 // with its mode choice and fall-backs, and the font-size scale.
 #include "screen_fixture.h"
 
+#include "screens/screens_cmd.h"
+
 namespace {
 
 class SystemTest : public ScreenTest {
@@ -122,6 +124,29 @@ TEST_F(SystemTest, DpiScaleFollowsTheDisplaysPixelsPerInch) {
     EXPECT_EQ(DpiScale(24), 16);
     PlatHeadlessDpiSet(0);
     EXPECT_EQ(DpiScale(24), 24);
+}
+
+TEST(WebAddress, SchemelessAddressesAreHttpsAndTheOpenerStillRefusesOthers) {
+    struct Case {
+        const char* written;
+        const char* opened; // "" when nothing may open
+    } cases[] = {
+        {"www.example.jp/akari", "https://www.example.jp/akari"}, // what a script can write
+        {"mailto:info@example.jp", "mailto:info@example.jp"},
+        {"https:", ""},              // an address cut at its "//" opens nothing
+        {"javascript:alert(1)", ""}, // a scheme the opener refuses
+        {"file:/etc/passwd", ""},
+    };
+    PlatHeadlessSet(true);
+    ASSERT_TRUE(PlatInit());
+    for (const Case& c : cases) {
+        const std::string address = WebAddress(c.written);
+        EXPECT_EQ(PlatOpenWebAddress(address), c.opened[0] != 0) << c.written;
+        if (c.opened[0]) {
+            EXPECT_EQ(PlatWebAddressOpened(), c.opened);
+        }
+    }
+    PlatShutdown();
 }
 
 } // namespace

@@ -74,8 +74,9 @@ TEST(CompileLines, SourceLinesGiveTheirRecords) {
          0},
         {"backslash line is refused", "\\x", Cat({Rec(0, {0}), Tail(1)}), {}, 1},
         {"speakers",
-         ">$1\n>\x81\x90\x82\x52\n>Aki\n>$4",
-         Cat({Rec(0, {12, 1}), Rec(1, {12, 3}), Rec(2, {13, 0, 0}), Rec(3, {13, 1, 0}), Tail(4)}),
+         ">$1\n>\x81\x90\x82\x52\n>Aki\n>$4\n>$3",
+         Cat({Rec(0, {12, 1}), Rec(1, {12, 3}), Rec(2, {13, 0, 0}), Rec(3, {13, 1, 0}), Rec(4, {12, 3}),
+              Tail(5)}),
          {"Aki", "$4"},
          0},
         // The first definition of a label stays in force.

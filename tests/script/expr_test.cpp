@@ -131,6 +131,10 @@ TEST_F(ExprFixture, ConditionsCombineLeftToRight) {
         {"V1>=6", false},
         {"V1<6", true},
         {"V1<=4", false},
+        {"V1>=5", true}, // the equal sides of the non-strict comparisons, in both spellings
+        {"V1=>5", true},
+        {"V1<=5", true},
+        {"V1=<5", true},
         {"V1+2*3=21", false},  // the right side is 0 x 21: the x carries over
         {"V1+2*3=0+21", true}, // (5 + 2) x 3, no precedence
         {"V1-1=V2", false},    // right side is 0 - V2

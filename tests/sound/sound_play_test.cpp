@@ -103,3 +103,25 @@ TEST_F(SpineDirTest, StreamedMusicFadesSteadilyToSilenceAndVolumeZeroIsSilent) {
         EXPECT_LT(Loudness(wav, 1500, 1900), 0.5) << "silent after the fade";
     }
 }
+
+TEST_F(SpineDirTest, AutoModeWaitsForTheVoiceBeforeItTurnsThePage) {
+    fs::path src = dir / "src";
+    fs::copy(FixtureSource("sound_story"), src, fs::copy_options::recursive);
+    fs::copy(FixtureSource("hello") / "images", src / "images", fs::copy_options::recursive);
+    WriteTone(src / "voice/A01.wav", 22050, 1, 2.0, 500, 8000); // 125 frames
+    // V1 is set by the first record after the first page.
+    WriteText(src / "scripts/_start.s", "!S1=1\n@CV A01\nfirst line\n!V1=1\nsecond line\n");
+    ASSERT_TRUE(BuildGame(src, "game"));
+    std::vector<std::string> s;
+    std::string err;
+    // A (key 30) turns auto mode on at the page end; its countdown is far shorter than the voice.
+    const char* input = "watch V1\nidle\nkey 30\nframes 60\nstate\nframes 200\nstate\n";
+    ASSERT_EQ(RunPlay("game", input, kPlayOptions, &s, &err), 0) << err;
+    ASSERT_GE(s.size(), 2u);
+    EXPECT_NE(Field(s[0], "AutoMode"), "0") << s[0];
+    EXPECT_NE(Field(s[0], "voice").find("A01.ogg"), std::string::npos) << s[0];
+    EXPECT_EQ(Field(s[0], "PageLines"), "[\"first line\"]") << "the voice still speaks";
+    EXPECT_EQ(Field(Field(s[0], "vars"), "V1"), "0") << s[0];
+    EXPECT_EQ(Field(s[1], "voice"), "\"\"") << s[1];
+    EXPECT_EQ(Field(Field(s[1], "vars"), "V1"), "1") << "turned once the voice ended: " << s[1];
+}

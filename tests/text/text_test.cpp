@@ -229,6 +229,13 @@ TEST_F(PageFixture, KinsokuAndWrapAtTwentyColumns) {
     EXPECT_EQ(At(4, 1), Mark(Code("う")));
     NextPage();
 
+    // "。」" at the end of a full row: "。" may not begin a line itself, so it is not moved down
+    // for the "」" after it; both stay on the row.
+    Show(Repeat("あ", 19) + Sjis("。」"));
+    EXPECT_EQ(At(38, 0), Mark(Code("。")));
+    EXPECT_EQ(text.TextRow, 0);
+    NextPage();
+
     // A plain 21st character wraps to the next row.
     Show(Repeat("あ", 20) + Sjis("い"));
     EXPECT_EQ(At(0, 1), Mark(Code("い")));

@@ -1,0 +1,1 @@
+; panel fixture: no global definitions
