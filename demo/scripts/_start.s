@@ -1,17 +1,10 @@
-; 灯の物語: the opening. The title with the morning theme, where the player starts the story or
-; opens the extras (outside play: S1 = 0), a morning walk (voiced), and on to the classroom. The
-; story phase (S1 = 1) lets every choice save itself; TITLE captions the saves.
-!S1=0
-@BG bg_title,1
-@MUSIC 1
-@SELECT
-{
-<はじめから
-<おまけ
-@JMP extras
-}
+; 灯の物語: the opening. The title with the morning theme, a morning walk (voiced), and on to the
+; classroom. The story phase (S1 = 1) lets every choice save itself; TITLE captions the saves.
 !S1=1
 @TITLE 第一章　春の朝
+@BG bg_title,1
+@MUSIC 1
+@SLEEP 1500
 @BG bg_hill,1
 @WIN_OPEN
 @SE STEP

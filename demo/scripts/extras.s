@@ -1,5 +1,5 @@
-; 灯の物語: the extras menu, reached from the title. The CG gallery, the recollections and the
-; music room are viewers 1..3 of "_VIEW"; each returns here, and "もどる" goes back to the title.
+; 灯の物語: the extras menu, reached from the title "stitle". The CG gallery, the recollections and
+; the music room are viewers 1..3 of "_VIEW"; each returns here, and "もどる" goes back to the title.
 ; Outside play (S1 = 0) a right click in a viewer leaves it.
 !S1=0
 @BG bg_title,1
@@ -13,6 +13,6 @@
 <音楽鑑賞
 @VIEWER 3
 <もどる
-@JMP _start
+@JMP stitle
 }
 @JMP extras

@@ -76,22 +76,12 @@ TEST_F(InterpFixture, DemoRoutesFollowEarlierChoicesAndFlags) {
         F2 = script.FVars[0] >> 2 & 1;
     };
 
-    // Every day starts at the title: its first choice starts the story (the second, the
-    // extras, is the gallery's).
-    auto startFromTitle = [] {
-        PlayUntilChoice();
-        EXPECT_EQ(script.ScriptSlots[0].name, "_START");
-        EXPECT_EQ(interp.MenuCounts[interp.BlockDepth], 2);
-        Pick(1);
-        PlayUntilChoice();
-    };
-
     // Day 1: the lens is not offered before the lighthouse was seen.
-    startFromTitle();
+    PlayUntilChoice();
     EXPECT_EQ(script.VVars[10], 1);
     EXPECT_EQ(interp.MenuCounts[interp.BlockDepth], 2);
     Pick(1); // the lighthouse
-    startFromTitle();
+    PlayUntilChoice();
     flags();
     EXPECT_EQ(F1, 1);
     EXPECT_TRUE(PageSeen("町に、ひとつめの灯りがともる。"));
@@ -103,7 +93,7 @@ TEST_F(InterpFixture, DemoRoutesFollowEarlierChoicesAndFlags) {
     EXPECT_EQ(interp.MenuCounts[interp.BlockDepth], 3);
     seen.pages.clear();
     Pick(2);
-    startFromTitle();
+    PlayUntilChoice();
     flags();
     EXPECT_EQ(F2, 1);
     EXPECT_TRUE(PageSeen("ふたつめの灯りが、川面にうつる。"));
@@ -113,7 +103,7 @@ TEST_F(InterpFixture, DemoRoutesFollowEarlierChoicesAndFlags) {
     // Day 3: back to the lens, and the ending starts the story over.
     seen.pages.clear();
     Pick(3);
-    startFromTitle();
+    PlayUntilChoice();
     EXPECT_TRUE(PageSeen("もう一度、灯台の階段をのぼる。"));
     EXPECT_TRUE(PageSeen("みっつめの灯り"));
     EXPECT_TRUE(PageSeen("おしまい"));
