@@ -59,7 +59,7 @@ const MenuItem kTopBarItems[kSystemMenuItems] = {
     {kToTitleLabel, [] { Ask(InRecollection() ? kDialogEndRecollection : kDialogToTitle); }, 0},
     {"\x83\x5a\x81\x5b\x83\x75", [] { Call(win.Actions.OpenSaveScreen); }, 1},  // セーブ
     {"\x83\x8d\x81\x5b\x83\x68", [] { Call(win.Actions.OpenLoadScreen); }, 2},  // ロード
-    {"\x90\xdd\x92\xe8", [] { Call(win.Actions.OpenSettings); }, 3},            // 設定
+    {"\x90\xdd\x92\xe8", [] { OpenSettings(); }, 3},                            // 設定
     {"\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45", [] { SetDisplayMode(0); }, 0}, // ウィンドウ
 };
 
