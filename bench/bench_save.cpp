@@ -5,6 +5,7 @@
 #include "bench_report.h"
 
 #include "core/global.h"
+#include "core/init.h"
 #include "core/main.h"
 #include "platform/plat_display.h"
 #include "platform/plat_registry.h"
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <unistd.h>
 
 namespace {
 
@@ -62,8 +64,25 @@ void BM_SaveLoadGame(benchmark::State& state) {
         EngineFramePass(); // the loaded story's frame, outside the figures
         state.ResumeTiming();
     }
+    // The same saves into a memory-backed folder, where flushing costs nothing: the engine's own
+    // share of the figure (capture, thumbnail, encoding, merging), apart from the disk's.
+    std::vector<double> memory;
+    std::string keep = settings.SaveDir;
+    fs::path shm = "/dev/shm/akari-bench-save." + std::to_string(getpid());
+    std::error_code ec;
+    if (fs::create_directories(shm, ec) || fs::is_directory(shm)) {
+        settings.SaveDir = shm.string();
+        for (int i = 0; i < 30; i++) {
+            auto t0 = std::chrono::steady_clock::now();
+            SaveGame(1);
+            memory.push_back(MsSince(t0));
+        }
+        settings.SaveDir = keep;
+        fs::remove_all(shm, ec);
+    }
     EngineShutdown();
     fs::current_path(cwd);
+    if (!memory.empty()) BenchFigure("save_game_memory_ms", BenchMedian(memory), "ms");
     BenchFigure("save_game_ms", BenchMedian(save), "ms");
     BenchFigure("load_game_ms", BenchMedian(load), "ms");
 }
