@@ -26,6 +26,7 @@
 #include "script/commands.h"
 #include "script/compile.h"
 #include "script/script.h"
+#include "screens/title_uniq.h"
 #include "text/select.h"
 #include "script/script_step.h"
 #include "text/text.h"
@@ -118,6 +119,9 @@ void CollectFiles() {
         lint.picturePaths[name] = path;
     }
     v.count = (int)v.names.size();
+    if (v.count == 0)
+        Report((lint.src / "images").string(), 0, true,
+               "the game has no pictures: the engine cannot start without a graphics archive");
     for (auto [folder, list] : {std::pair{"voice", &lint.voices}, std::pair{"se", &lint.effects}})
         for (auto& [f, path] : Files(folder, {".wav", ".ogg"})) {
             std::string sjis;
@@ -497,7 +501,7 @@ void WalkStory(Source& src) {
         }
         case kOpBg:
         case kOpBgKeep:
-            if (!Str(s, r.operands + 1, a)) break;
+            if (!Str(s, r.operands + 1, a) || a.empty()) break;
             if (a[0] == '#') {
                 if (SetFind(graph.BackgroundSetNames, a) < 0)
                     Report(src, r.line, true, "background set not found: " + a);
@@ -507,7 +511,7 @@ void WalkStory(Source& src) {
             break;
         case kOpSpr:
             for (int k = 0; k < U8(s, r.operands + 1); k++) {
-                if (!Str(s, r.operands + 2 + 2 * k, a) || a == "-") continue;
+                if (!Str(s, r.operands + 2 + 2 * k, a) || a.empty() || a == "-") continue;
                 if (a[0] == '#') {
                     if (SetFind(graph.SpriteSetNames, a) < 0)
                         Report(src, r.line, true, "sprite set not found: " + a);
@@ -606,14 +610,20 @@ void CheckMapList() {
             }
 }
 
-// "mapctrl": one search-map definition a line, the map picture first.
+// "mapctrl": one search-map definition a line (read as the search map reads it), and the
+// screen's own pictures once the game has a map.
 void CheckMapControl() {
-    const Source* s = FindSource("MAPCTRL");
+    const Source* s = FindSource(kSearchMapList);
     if (!s) return;
     for (size_t i = 0; i < s->slot->strings.size(); i++) {
         const std::string& l = s->slot->strings[i];
         if (l.empty() || l[0] == '#') continue;
-        CheckPicture(*s, DataLine(*s, i), GetField(l, 0));
+        SearchMapDefinition d;
+        std::string error;
+        if (!ReadMapDefinition(l, d, &error))
+            Report(*s, DataLine(*s, i), true, "search map definition: " + error);
+        else
+            CheckPicture(*s, DataLine(*s, i), d.Picture);
     }
 }
 
@@ -729,7 +739,7 @@ void CheckCharacters() {
     }
 }
 
-int Run(const std::string& generator) {
+int Run() {
     if (ReadConfig()) CheckSettingsRectangles();
     CollectFiles();
     int w, h;
@@ -749,7 +759,6 @@ int Run(const std::string& generator) {
     CheckViewerList(roots);
     CheckReach(roots);
     CheckCharacters();
-    (void)generator;
 
     std::stable_sort(lint.findings.begin(), lint.findings.end(), [](const Finding& a, const Finding& b) {
         return a.file != b.file ? a.file < b.file : a.line < b.line;
@@ -805,7 +814,7 @@ int Main(const std::vector<std::string>& args) {
             return ToolError(error);
         }
     }
-    int code = Run(generator);
+    int code = Run();
     if (lint.font >= 0) PlatFontClose(lint.font);
     if (!scratch.empty()) {
         std::error_code ec;

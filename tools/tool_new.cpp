@@ -163,9 +163,10 @@ default_volumes = 255, 200, 220, 200, 180
 dialog_offsets = 0, 0, 0, 0, 4, 0
 )";
 
-const char kDef[] = R"(; The global definitions: line 0 is skipped; every later "#NAME<TAB>replacement" line
-; replaces NAME in every script line where it occurs.
-#GUIDE	ch_guide
+const char kDef[] =
+    R"(; The global definitions. This first line is skipped; every later line "#NAME<TAB>replacement"
+; replaces the first NAME in every line of every script, e.g. "#GUIDE<TAB>ch_guide" would let
+; the scripts write "@SPR ch_guide".
 )";
 
 const char kStart[] = R"(; The opening scene. Replace the text, the pictures (images/) and the music (music/)
@@ -175,7 +176,7 @@ const char kStart[] = R"(; The opening scene. Replace the text, the pictures (im
 @BG bg_room,1
 @MUSIC 1
 朝の光が、部屋いっぱいに差しこんでいる。
-@SPR #GUIDE
+@SPR ch_guide
 >$0
 「はじめまして。ここから、あなたの物語が始まります。」
 >$0
@@ -195,7 +196,7 @@ const char kStart[] = R"(; The opening scene. Replace the text, the pictures (im
 
 const char kOutside[] = R"(; The other branch of the first choice: a second script, reached by @JMP outside.
 @BG bg_street,1
-@SPR #GUIDE
+@SPR ch_guide
 >$0
 「外は、いい天気ですね。」
 散歩に出かけることにした。
@@ -236,7 +237,7 @@ Made with `akaritool new`. Build and play it:
 | `scripts/_start.s` | the opening scene, where the engine starts |
 | `scripts/outside.s` | the second branch of the first choice |
 | `scripts/stitle.s` | the title, where each route ends |
-| `scripts/_DEF.s` | global definitions (`#GUIDE` stands for the sprite's picture) |
+| `scripts/_DEF.s` | global definitions (none yet) |
 | `images/bg_*.png` | backgrounds, 1280 × 720 |
 | `images/ch_guide.png` | the sprite (transparent around the figure; it stands on the bottom edge) |
 | `images/win_parts.png` | 3 × 3 tiles the engine builds boxes from when a picture is missing or of another size |

@@ -64,10 +64,6 @@
 @BG bg_night,1
 その夜、丘の上の古い灯台に、小さな灯りがともった。\
 ――灯の物語、おしまい。
-; the story begins again from the first day
-!V10=0
-!V11=0
-!F1=0
-!F2=0
 @SLEEP 1000
-@JMP _start
+; the title offers a new first day
+@JMP stitle

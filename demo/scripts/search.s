@@ -34,4 +34,7 @@
 :DONE
 >$0
 「よかった……。$1、ありがとう。」
+; the search leaves nothing behind: however it went, the story goes on the same
+!V801=0
+!V802=0
 @RETURN

@@ -64,6 +64,26 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
     EXPECT_EQ(Field(s[11], "SystemScreen"), "0") << s[11];
 }
 
+// The demo's first route, played by akaritool routes: three days (lighthouse, lights, the night
+// and its search map) to the third night's ending, with no script error. (The whole walk, 88
+// routes to both endings with 100 % of the text lines shown, is the README's figure, measured
+// with the release build: it takes many minutes in this sanitizer build.)
+TEST_F(DemoPlay, RoutesReachAnEndingWithoutAScriptError) {
+    fs::path game = dir / "demo";
+    std::string generator = (fs::path(AKARITOOL_PATH).parent_path() / "akari-demo-gen").string();
+    ASSERT_TRUE(BuildGame(fs::path(AKARI_SOURCE_DIR) / "demo", game, "--generator " + generator));
+    std::string out, err;
+    ASSERT_EQ(Tool("routes " + game.string() + " --max-routes 1", &out, &err), 0) << err;
+    std::vector<std::string> lines = SplitLines(out);
+    ASSERT_EQ(lines.size(), 2u) << out;
+    EXPECT_EQ(Field(lines[0], "scripts"),
+              "[\"_START\",\"CLASS\",\"LIGHTHOUSE\",\"LIGHTS\",\"NIGHT\",\"SEARCH\",\"STITLE\"]");
+    EXPECT_EQ(Field(lines[0], "ending"), "\"NIGHT\"");
+    EXPECT_EQ(Field(lines[0], "end"), "\"stitle\"");
+    EXPECT_EQ(Field(lines[0], "error"), "null");
+    EXPECT_EQ(Field(lines[1], "errors"), "0");
+}
+
 // The right-click menu, back to the title "stitle", its extras, its credits with the web link, and
 // a new game that names the heroine. Demo layout: the panel 520 × 220 centred, its yes button's
 // middle at (510, 432); the title's four 500 × 40 choices centred at y 150, 210, 270, 330 (a new

@@ -150,4 +150,84 @@ TEST_F(MakerTools, TheDemoLintsClean) {
     EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
 }
 
+// The fixture's tree: the start offers the forest and the sea; each offers two more. The
+// forest's second choice runs off the end of its script with no caller (a script error).
+TEST_F(MakerTools, RoutesExploresTheWholeTree) {
+    ASSERT_TRUE(BuildGame(FixtureSource("routes"), game));
+    fs::path saves = dir / "saves";
+    std::string out, err;
+    EXPECT_EQ(Tool("routes " + game.string() + " --save-dir " + saves.string(), &out, &err), 1) << err;
+    std::vector<std::string> lines = SplitLines(out);
+    ASSERT_EQ(lines.size(), 5u) << out << err;
+    struct Route {
+        const char* choices; // the captions taken
+        const char* ending;
+        const char* cleared;
+        const char* end;
+        const char* error;
+    };
+    const Route expected[] = {
+        {"森へ/小屋に入る", "\"FOREST\"", "true", "\"stitle\"", "null"},
+        {"森へ/川を渡る", "\"RIVER\"", "false", "\"halt\"", "\"RIVER:2: RETURN with no call level\""},
+        {"海へ/泳ぐ", "\"SEA\"", "false", "\"stitle\"", "null"},
+        {"海へ/帰る", "\"SEA\"", "false", "\"stitle\"", "null"},
+    };
+    for (size_t i = 0; i < std::size(expected); i++) {
+        const Route& r = expected[i];
+        std::string captions;
+        for (size_t at = 0; (at = lines[i].find("\"caption\":\"", at)) != std::string::npos;) {
+            at += 11;
+            captions += (captions.empty() ? "" : "/") + lines[i].substr(at, lines[i].find('"', at) - at);
+        }
+        EXPECT_EQ(captions, r.choices) << lines[i];
+        EXPECT_EQ(Field(lines[i], "ending"), r.ending) << lines[i];
+        EXPECT_EQ(Field(lines[i], "cleared"), r.cleared) << lines[i];
+        EXPECT_EQ(Field(lines[i], "end"), r.end) << lines[i];
+        EXPECT_EQ(Field(lines[i], "error"), r.error) << lines[i];
+    }
+    EXPECT_EQ(Field(lines[0], "scripts"), "[\"_START\",\"FOREST\",\"STITLE\"]");
+    // Eight text lines; the title's is never shown (routes stop when they jump there).
+    EXPECT_EQ(lines[4],
+              "{\"routes\":4,\"errors\":1,\"endings\":[{\"script\":\"FOREST\",\"routes\":1,\"cleared\":true},"
+              "{\"script\":\"RIVER\",\"routes\":1,\"cleared\":false},{\"script\":\"SEA\",\"routes\":2,"
+              "\"cleared\":false}],\"coverage\":{\"shown\":7,\"lines\":8,\"percent\":87.5},"
+              "\"never_shown\":[\"STITLE:4\"]}");
+    // The saves went to the folder asked for, none to the game's own.
+    EXPECT_TRUE(fs::exists(saves / "save01.sav"));
+    EXPECT_TRUE(fs::exists(saves / "save02.sav"));
+    EXPECT_FALSE(fs::exists(game / "save"));
+
+    // --max-routes stops the walk; --out takes the lines.
+    EXPECT_EQ(Tool("routes " + game.string() + " --max-routes 2 --out routes.txt", nullptr, &err), 1) << err;
+    Bytes text = ReadBytes("routes.txt");
+    lines = SplitLines(std::string(text.begin(), text.end()));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(Has(lines[2], "\"routes\":2,"));
+}
+
+// A choice whose first case comes back to it unchanged ends that route at the cycle guard; a
+// story that offers a choice before S1 = 1 cannot be branched and is refused.
+TEST_F(MakerTools, RoutesGuardCyclesAndRefuseAStoryOutsideThePlayPhase) {
+    fs::path tree = dir / "routes";
+    fs::copy(FixtureSource("routes"), tree, fs::copy_options::recursive);
+    WriteText(
+        tree / "scripts/_start.s",
+        "!S1=1\n@BG bg_sky,0\n:TOP\nもう一度？\n@SELECT\n{\n<もう一度\n@GO TOP\n<おわり\n@JMP stitle\n}\n");
+    ASSERT_TRUE(BuildGame(tree, game));
+    std::string out, err;
+    EXPECT_EQ(Tool("routes " + game.string(), &out, &err), 0) << err;
+    std::vector<std::string> lines = SplitLines(out);
+    ASSERT_EQ(lines.size(), 3u) << out;
+    EXPECT_EQ(Field(lines[0], "end"), "\"cycle\"");
+    EXPECT_EQ(Field(lines[1], "end"), "\"stitle\"");
+    EXPECT_TRUE(Has(lines[2], "\"routes\":2,")) << lines[2];
+
+    WriteText(tree / "scripts/_start.s", "@BG bg_sky,0\n@SELECT\n{\n<a\n<b\n}\n@JMP stitle\n");
+    ASSERT_TRUE(BuildGame(tree, game));
+    out.clear();
+    EXPECT_EQ(Tool("routes " + game.string(), &out, &err), 1);
+    EXPECT_TRUE(Has(err, "_START:2: a choice before the game enters the play phase (S1 = 1)")) << err;
+    EXPECT_EQ(out, "");
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 // The demo's story logic: three days of the demo's own scripts, picking a different way home
 // each day. The choices shown, the evening's lights and the day's last words follow the
-// choices and flags of earlier days, and the third day reaches the ending, which starts the
+// choices and flags of earlier days, and the third day reaches the ending, whose title starts the
 // story over. Scene commands run as in the game (no pictures: the archives hold only scripts);
 // every wait ends at once.
 #include "interp_util.h"
@@ -62,7 +62,7 @@ TEST_F(InterpFixture, DemoRoutesFollowEarlierChoicesAndFlags) {
     fs::path dir = fs::path(AKARI_SOURCE_DIR) / "demo/scripts";
     std::map<std::string, std::string> sources;
     for (const char* name :
-         {"_start", "class", "lighthouse", "riverside", "lights", "night", "search", "_sprset", "_bgset"})
+         {"_start", "class", "lighthouse", "riverside", "lights", "night", "search", "stitle", "_sprset", "_bgset"})
         sources[SjisUpper(name)] = ReadSource(dir / (std::string(name) + ".s"));
     InstallScripts(sources, "_START", ReadSource(dir / "_DEF.s"));
     // The set lists, as start-up reads them.
@@ -100,13 +100,18 @@ TEST_F(InterpFixture, DemoRoutesFollowEarlierChoicesAndFlags) {
     EXPECT_TRUE(PageSeen("灯台も、川も。"));
     EXPECT_FALSE(PageSeen("おしまい")) << "the ending needs the return to the lens";
 
-    // Day 3: back to the lens, and the ending starts the story over.
+    // Day 3: back to the lens, and the ending clears the game and goes to the title, whose first
+    // choice starts the story over.
     seen.pages.clear();
     Pick(3);
     PlayUntilChoice();
     EXPECT_TRUE(PageSeen("もう一度、灯台の階段をのぼる。"));
     EXPECT_TRUE(PageSeen("みっつめの灯り"));
     EXPECT_TRUE(PageSeen("おしまい"));
+    EXPECT_EQ(script.ScriptSlots[0].name, "STITLE");
+    EXPECT_EQ(script.PersistentFlags[999 / 8] >> (999 % 8) & 1, 1) << "cleared";
+    Pick(1);
+    PlayUntilChoice();
     flags();
     EXPECT_EQ(F1 + F2, 0);
     EXPECT_EQ(script.VVars[10], 1) << "a new first day";
