@@ -193,6 +193,105 @@ std::string FieldValue(const FieldAt& at, const uint8_t* file) {
     return s;
 }
 
+// What a key left out of the readable form takes. The first group holds for every game: its
+// names, the 1280 × 720 size, a gothic face with 32-pixel glyph cells, the window opacity and the
+// volumes, so that no left-out key leaves a game without text or sound. The second group lays
+// the screens out: the message window along the bottom with the name plate above it, the
+// click-wait marker in its corner, the quick buttons in a row on the window, the settings and
+// save screens (the layout `akaritool new` writes). It is drawn for 1280 × 720, so it applies
+// only to a game of that size; a game of another size keeps zero (none, disabled) for the
+// layout keys it leaves out. Keys in neither group are zero. docs/game-folder.md lists them.
+const char* const kBasicDefaults[][2] = {
+    {"config_name", "\"akari_game\""},
+    {"window_title", "\"Akari\""},
+    {"size_code", "3"},
+    {"game_width", "1280"},
+    {"game_height", "720"},
+    {"font_face", "1"},
+    {"font_size_base", "17"},
+    {"debug_layout", "3"},
+    {"window_opacity", "200"},
+    {"default_volumes", "255, 200, 220, 200, 180"},
+};
+const char* const kLayoutDefaults[][2] = {
+    {"text_indent", "1"},
+    {"layout_a", "30, 40, 35, 3, 1200, 200, 40, 500, 1100, 130, 50, 40"},
+    {"layout_b", "30, 40, 35, 3, 1200, 200, 40, 500, 1100, 130, 50, 40"},
+    {"click_mark_frames", "8"},
+    {"click_mark_delay", "4"},
+    {"click_mark_x", "1150"},
+    {"click_mark_y", "160"},
+    {"name_plate_layout", "240, 44, 40, -50, 220, 32, 20, 6"},
+    {"quick_button_1", "380, 168"},
+    {"quick_button_2", "450, 168"},
+    {"quick_button_3", "520, 168"},
+    {"quick_button_4", "590, 168"},
+    {"quick_button_5", "660, 168"},
+    {"quick_button_6", "730, 168"},
+    {"quick_button_7", "800, 168"},
+    {"quick_button_8", "870, 168"},
+    {"quick_button_9", "940, 168"},
+    {"quick_button_10", "1010, 168"},
+    {"settings_rect_0", "250, 96, 366, 140"},
+    {"settings_rect_1", "372, 96, 488, 140"},
+    {"settings_rect_2", "494, 96, 610, 140"},
+    {"settings_rect_3", "250, 154, 427, 198"},
+    {"settings_rect_4", "433, 154, 610, 198"},
+    {"settings_rect_5", "250, 212, 427, 256"},
+    {"settings_rect_6", "433, 212, 610, 256"},
+    {"settings_rect_7", "250, 270, 427, 314"},
+    {"settings_rect_8", "433, 270, 610, 314"},
+    {"settings_rect_9", "250, 328, 427, 372"},
+    {"settings_rect_10", "433, 328, 610, 372"},
+    {"settings_rect_11", "250, 386, 366, 430"},
+    {"settings_rect_12", "372, 386, 488, 430"},
+    {"settings_rect_13", "494, 386, 610, 430"},
+    {"settings_rect_14", "250, 444, 318, 488"},
+    {"settings_rect_15", "323, 444, 391, 488"},
+    {"settings_rect_16", "396, 444, 464, 488"},
+    {"settings_rect_17", "469, 444, 537, 488"},
+    {"settings_rect_18", "542, 444, 610, 488"},
+    {"settings_rect_19", "830, 154, 890, 198"},
+    {"settings_rect_20", "830, 212, 890, 256"},
+    {"settings_rect_21", "830, 270, 890, 314"},
+    {"settings_rect_22", "830, 328, 890, 372"},
+    {"settings_rect_23", "900, 96, 1220, 140"},
+    {"settings_rect_24", "900, 154, 1220, 198"},
+    {"settings_rect_25", "900, 212, 1220, 256"},
+    {"settings_rect_26", "900, 270, 1220, 314"},
+    {"settings_rect_27", "900, 328, 1220, 372"},
+    {"settings_rect_28", "830, 444, 1020, 488"},
+    {"settings_rect_29", "250, 560, 610, 604"},
+    {"settings_rect_64", "640, 650, 750, 694"},
+    {"settings_rect_65", "760, 650, 870, 694"},
+    {"settings_rect_66", "880, 650, 990, 694"},
+    {"settings_rect_67", "1000, 650, 1110, 694"},
+    {"settings_rect_68", "1120, 650, 1230, 694"},
+    {"settings_rect_71", "250, 502, 610, 546"},
+    {"settings_rect_72", "1030, 444, 1220, 488"},
+    {"save_layout_1", "400, 96, 60, 84, 420, 110, 0, 14, 70, 40, 60, 650, 80, 0"},
+    {"save_layout_2", "256, 144, 944, 110, 1040, 646, 1200, 694, 944, 560, 1200, 604"},
+    {"dialog_offsets", "0, 0, 0, 0, 4, 0"},
+};
+constexpr int kLayoutWidth = 1280, kLayoutHeight = 720; // the size the layout defaults are drawn for
+
+// Sets the defaults of the keys not in `seen` (all of them for an empty map): the layout group
+// only when the game is kLayoutWidth × kLayoutHeight.
+void ApplyDefaults(const std::map<std::string, FieldAt>& byKey, const std::map<std::string, int>& seen,
+                   uint8_t* file) {
+    auto apply = [&](const char* const(&d)[2]) {
+        auto it = byKey.find(d[0]);
+        if (it != byKey.end() && !seen.count(d[0])) SetField(it->second, d[1], file);
+    };
+    for (const auto& d : kBasicDefaults)
+        apply(d);
+    auto i16 = [&](int off) { return (int)(int16_t)(file[off] | file[off + 1] << 8); };
+    const int code = file[kCfgSizeCode];
+    if (code == 3 || (code > 3 && i16(kCfgGameWidth) == kLayoutWidth && i16(kCfgGameHeight) == kLayoutHeight))
+        for (const auto& d : kLayoutDefaults)
+            apply(d);
+}
+
 // Values every field can hold but the engine refuses at start-up (a settings file it does not
 // take, or text it cannot draw): reported at the line that set them, or at the first line.
 void CheckEngineLimits(const uint8_t* file, const std::string& name, const std::map<std::string, int>& seen,
@@ -225,6 +324,15 @@ void CheckEngineLimits(const uint8_t* file, const std::string& name, const std::
 }
 
 } // namespace
+
+bool ConfigDefaults(std::vector<uint8_t>& out) {
+    std::map<std::string, FieldAt> byKey;
+    for (auto& kv : AllFields())
+        byKey.emplace(kv.first, kv.second);
+    out.assign(kSettingsFileSize, 0);
+    ApplyDefaults(byKey, {}, out.data());
+    return true;
+}
 
 bool ConfigBuild(const std::string& text, const std::string& name, std::vector<uint8_t>& out,
                  std::vector<std::string>& errors, bool engineLimits) {
@@ -262,6 +370,7 @@ bool ConfigBuild(const std::string& text, const std::string& name, std::vector<u
         std::string e = SetField(it->second, value, out.data());
         if (!e.empty()) errors.push_back(where + key + ": " + e);
     }
+    ApplyDefaults(byKey, seen, out.data()); // the keys the text left out
     if (engineLimits) CheckEngineLimits(out.data(), name, seen, errors);
     return errors.empty();
 }

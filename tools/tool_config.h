@@ -9,8 +9,9 @@
 //                field whose bytes are not a clean string (kept byte for byte)
 //   raw areas    hex:BYTES (the areas the engine does not read; fewer bytes than the area
 //                leave the rest zero)
-// A key left out stays zero. Repeated keys, unknown keys, values outside a field's range and
-// strings longer than their field are errors carrying their line number.
+// A key left out takes its default (ConfigDefaults: a playable 1280 × 720 game; docs/game-folder.md
+// lists them), so an empty file builds. Repeated keys, unknown keys, values outside a field's
+// range and strings longer than their field are errors carrying their line number.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -23,6 +24,10 @@
 // is not 1..8192 on each side.
 bool ConfigBuild(const std::string& text, const std::string& name, std::vector<uint8_t>& out,
                  std::vector<std::string>& errors, bool engineLimits = true);
+
+// The settings-file bytes of an empty readable form: every field at its default, the rest zero.
+// (`akaritool new`'s config.ini holds the same values.) Always true.
+bool ConfigDefaults(std::vector<uint8_t>& out);
 
 // The readable form of settings-file bytes (a shorter file's missing bytes count as zero);
 // ConfigBuild of it without engineLimits gives the same 2,048 bytes back (with them too, for a

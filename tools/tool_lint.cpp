@@ -27,6 +27,7 @@
 #include "script/compile.h"
 #include "script/script.h"
 #include "screens/title_uniq.h"
+#include "screens/view.h"
 #include "text/select.h"
 #include "script/script_step.h"
 #include "text/text.h"
@@ -627,59 +628,48 @@ void CheckMapControl() {
     }
 }
 
-// "_VIEW": the picture keys of every block, the pictures of picture-gallery sets and the scene
-// scripts of recollection lists. The viewer's first block after ":VIEW_n" is its layout (its
-// numbered lines are cell positions); the blocks after it are its sets.
+// "_VIEW", read as the gallery reads it (ReadViewer): the sheets and plates of every viewer, the
+// pictures of its gallery sets and the scene scripts of its recollections, each reported at the
+// viewer's ":VIEW_n" line.
 void CheckViewerList(std::set<std::string>& scenes) {
-    const Source* s = FindSource("_VIEW");
+    const Source* s = FindSource(kViewerList);
     if (!s) return;
-    int type = 0, block = -1;
-    bool inBlock = false;
-    for (size_t i = 0; i < s->slot->strings.size(); i++) {
-        const std::string& l = s->slot->strings[i];
-        int line = DataLine(*s, i);
-        if (l.compare(0, 6, ":VIEW_") == 0) {
-            type = 0;
-            block = -1;
-            continue;
-        }
-        if (l == "{") {
-            inBlock = true;
-            block++;
-            continue;
-        }
-        if (l == "}") {
-            inBlock = false;
-            continue;
-        }
-        size_t colon = l.find(':');
-        if (!inBlock || colon == std::string::npos || colon == 0) continue;
-        std::string key = l.substr(0, colon), value = l.substr(colon + 1);
-        if (key == "TYPE" && block == 0) type = ParseNumber(value);
-        if (key == "GRA" || key == "PLATE" || key == "PLATE2" || key == "PER_NUM") {
-            for (int f = 0; f < (key == "GRA" ? 2 : 1); f++)
-                if (!GetField(value, f).empty()) CheckPicture(*s, line, GetField(value, f));
-            continue;
-        }
-        bool numbered = std::all_of(key.begin(), key.end(), ::isdigit);
-        if (!numbered || block < 1) continue;
-        if (type == 0) {
-            // A gallery picture is composed like a background: a picture or a background set.
-            for (int f = 0; !GetField(value, f).empty(); f++) {
-                const std::string picture = GetField(value, f);
-                if (picture[0] != '#')
-                    CheckPicture(*s, line, picture);
-                else if (SetFind(graph.BackgroundSetNames, picture) < 0)
-                    Report(*s, line, true, "background set not found: " + picture);
+    const std::vector<std::string>& lines = s->slot->strings;
+    auto def = std::make_unique<ViewerDefinition>();
+    for (int n = 1; n < kViewerTabs; n++) {
+        if (!ReadViewer(lines, n, *def)) continue;
+        int line = 0;
+        for (size_t i = 0; i < lines.size(); i++)
+            if (lines[i] == ":VIEW_" + std::to_string(n)) line = DataLine(*s, i);
+        std::set<std::string> pictures;
+        for (const std::string* p : {&def->Plate, &def->Plate2, &def->PerNum})
+            if (!p->empty()) pictures.insert(SjisUpper(*p));
+        for (int k = 0; k < def->SetCount && k < kViewerSets; k++) {
+            const ViewerSet& set = def->Sets[k];
+            for (const std::string* p : {&set.Base, &set.Lit})
+                if (!p->empty()) pictures.insert(SjisUpper(*p));
+            for (int item = 1; item <= kViewerItems; item++) {
+                if (!set.HasItem[item]) continue;
+                const std::string& v = set.Items[item];
+                if (def->Type == kViewerGallery) {
+                    // A gallery picture is composed like a background: a picture or a background set.
+                    for (int f = 0; !GetField(v, f).empty(); f++) {
+                        const std::string picture = SjisUpper(GetField(v, f));
+                        if (picture[0] != '#')
+                            pictures.insert(picture);
+                        else if (SetFind(graph.BackgroundSetNames, picture) < 0)
+                            Report(*s, line, true, "background set not found: " + picture);
+                    }
+                } else if (def->Type == kViewerRecollections && !GetField(v, 1).empty()) {
+                    if (const Source* t = FindSource(GetField(v, 1)))
+                        scenes.insert(t->name);
+                    else
+                        Report(*s, line, true, "recollection scene script not found: " + GetField(v, 1));
+                }
             }
-        } else if (type == 1) {
-            std::string scene = GetField(value, 1);
-            if (scene.empty()) continue;
-            if (const Source* t = FindSource(scene))
-                scenes.insert(t->name);
-            else
-                Report(*s, line, true, "recollection scene script not found: " + scene);
         }
+        for (const std::string& p : pictures)
+            CheckPicture(*s, line, p);
     }
 }
 

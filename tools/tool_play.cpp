@@ -113,6 +113,9 @@ bool Frame(int passMs = 0) {
 // The game waits for the player: a click wait with the page fully shown, a choice, a map, a
 // screen or a dialog; a halted story waits for nothing that will come.
 bool WaitingForPlayer() {
+    // While an effect or a window fade runs the picture still changes by itself, and a click
+    // then may be ignored (a choice's boxes fading in take none): the wait has not begun.
+    if (global.EffectBusy != 0 || WindowFading()) return false;
     if (global.DialogKind != 0) return true;
     if (global.SystemScreen != 0) return true;
     if (global.GameMode != 1) return true;
@@ -183,10 +186,17 @@ bool RunCommand(const std::vector<std::string>& w, const std::string& where) {
         } else if (w.size() != i) {
             return bad("click [left|right|middle] [X Y]");
         }
+        const int taken = input.PressesTaken;
         PlatHeadlessButtons(bit, true);
         Frame();
         PlatHeadlessButtons(bit, false);
         Frame();
+        // A click the game passed over is easy to miss in a script of clicks: say it.
+        if (input.PressesTaken == taken && !player.quit)
+            std::fprintf(
+                stderr,
+                "akaritool: note: %sthe click was ignored (GameMode %d, SystemScreen %d, EffectBusy %d)\n",
+                where.c_str(), global.GameMode, global.SystemScreen, global.EffectBusy);
     } else if (c == "down" || c == "up") {
         if (w.size() != 2 || !ButtonBit(w[1])) return bad(c + " left|right|middle");
         PlatHeadlessButtons(ButtonBit(w[1]), c == "down");
@@ -290,7 +300,8 @@ int Main(const std::vector<std::string>& args) {
     if (ToolWantsHelp(args)) {
         std::printf(
             "usage: akaritool %s\n"
-            "  runs the game headless; without --input it runs until the game quits or --max-frames\n"
+            "  runs the game headless; without --input it runs to the first wait for the player (with\n"
+            "  --max-frames: until the game quits or N frames)\n"
             "input commands (one a line, # starts a comment):\n"
             "  frames N | idle [MAX] | move X Y | click [left|right|middle] [X Y] | down B | up B\n"
             "  key CODE | keydown CODE | keyup CODE | wheel N | menu LABEL | text STRING | cancel-text\n"
@@ -301,12 +312,14 @@ int Main(const std::vector<std::string>& args) {
         return 0;
     }
     std::string game, input, audio, registry;
+    bool maxFramesGiven = false;
     for (size_t i = 0; i < args.size(); i++) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
         if (a == "--input" && hasValue)
             input = args[++i];
         else if (a == "--max-frames" && hasValue) {
+            maxFramesGiven = true;
             if (!ParseInt(args[++i], player.maxFrames) || player.maxFrames < 0)
                 return ToolError("--max-frames wants a number");
         } else if (a == "--out" && hasValue)
@@ -366,7 +379,10 @@ int Main(const std::vector<std::string>& args) {
                          SjisToUtf8(systemScreen.BlockingMessage).c_str());
     }
 
-    if (input.empty()) {
+    if (input.empty() && !maxFramesGiven) {
+        // Nothing to play with: run to the first wait for the player, as `idle` does.
+        while (!WaitingForPlayer() && Frame()) {}
+    } else if (input.empty()) {
         while (Frame()) {}
     } else {
         for (auto& [line, words] : commands) {

@@ -95,6 +95,8 @@ struct InputState {
     uint8_t KeyStates[2][256]; // the two last keyboard snapshots
     int KeyStateIndex;         // which snapshot is current
     int ScaleMenuShown;        // "標準サイズ" is in the menu
+    int PressesTaken;          // button presses a handler took (consumed), since start-up
+    int PressesIgnored;        // button presses every handler passed over (the headless player says so)
     InputCalls Calls;
 };
 extern InputState input;

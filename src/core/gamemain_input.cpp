@@ -175,7 +175,11 @@ bool ProcessInput() {
     if (buttons != input.MouseButtons) {
         const int pressed = buttons & ~input.MouseButtons, released = input.MouseButtons & ~buttons;
         input.MouseButtons = buttons;
-        if (pressed != 0 && ButtonDown(pressed)) return true;
+        if (pressed != 0) {
+            const bool taken = ButtonDown(pressed);
+            (taken ? input.PressesTaken : input.PressesIgnored)++;
+            if (taken) return true;
+        }
         if (released != 0 && ButtonUp(released)) return true;
     }
 

@@ -61,7 +61,18 @@ const char kMsgNoFont[] =
     "\x82\xaa\x82\xdd\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
 
 bool platformStarted; // PlatInit ran: the shutdown closes the platform
-bool engineStarted;   // start-up ran to its end: the shutdown writes the system data
+bool windowFailed;    // PlatInit failed: the program ends with a failure status
+
+// The messages of the akari program itself, on standard error (UTF-8: they are not the game's).
+const char kMsgNoWindow[] = "the game window cannot be opened (no display?). To play anyway: "
+                            "xvfb-run akari GAME_DIR, or headless: akaritool play GAME_DIR";
+const char kUsage[] = "usage: akari [GAME_DIR]\n"
+                      "  plays the built game in GAME_DIR (default: the current folder), which holds\n"
+                      "  _CONFIG.KVE and the game's archives; `akaritool build SRC_DIR GAME_DIR` makes one\n"
+                      "  --help     this text\n"
+                      "  --version  the engine's version\n";
+const char kVersion[] = "akari 0.1";
+bool engineStarted; // start-up ran to its end: the shutdown writes the system data
 
 // After a lost graphics device: every drawable image comes back from its CPU-side copy.
 void RestoreHook() {
@@ -77,7 +88,8 @@ void StopStartup(const char* message) {
 // Start-up step 7: the engine's own initialisation once the platform is configured.
 void InitEngine() {
     if (!PlatInit()) {
-        PlatErrorBox("akari", "the game window cannot be opened");
+        PlatErrorBox("akari", kMsgNoWindow);
+        windowFailed = true;
         global.QuitRequested = 1;
         return;
     }
@@ -124,12 +136,14 @@ void InitEngine() {
     global.GameMode = 1;
     ResetVariables();
     DebugToolsInit();
-    // The set lists: each read through slot 1, its strings become the set names (a missing
-    // list leaves its sets empty).
+    // The set lists: each read through slot 1, its strings become the set names. Both are
+    // optional: a game without sets has none, which is no error (so nothing is reported).
     graph.SpriteSetNames.clear();
-    if (!OpenScript("_sprset", 1)) graph.SpriteSetNames = script.ScriptSlots[1].strings;
+    if (ScriptPresent("_sprset") && !OpenScript("_sprset", 1))
+        graph.SpriteSetNames = script.ScriptSlots[1].strings;
     graph.BackgroundSetNames.clear();
-    if (!OpenScript("_bgset", 1)) graph.BackgroundSetNames = script.ScriptSlots[1].strings;
+    if (ScriptPresent("_bgset") && !OpenScript("_bgset", 1))
+        graph.BackgroundSetNames = script.ScriptSlots[1].strings;
     SaveInit();
     PanelInit();
     SystemMenuInit();
@@ -197,18 +211,52 @@ void EngineShutdown() {
 }
 
 int EngineMain(int argc, char** argv) {
+    const std::string arg = argc > 1 ? argv[1] : "";
+    if (arg == "--help" || arg == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (arg == "--version") {
+        std::printf("%s\n", kVersion);
+        return 0;
+    }
+    if (argc > 2 || (!arg.empty() && arg[0] == '-')) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     try {
+        std::string where = "the current folder";
         // The folder as the file system names it: a name with no Shift-JIS form is still a
         // folder the player can play in.
-        if (argc > 1 && !PlatCurrentDirSetNative(argv[1])) {
-            std::string shown; // the message is Shift-JIS; what has no form shows as "?"
-            Utf8ToSjis(argv[1], shown);
-            PlatErrorBox("akari", "cannot enter the game folder " + shown);
+        if (argc > 1) {
+            if (!PlatCurrentDirSetNative(argv[1])) {
+                std::string shown; // the message is Shift-JIS; what has no form shows as "?"
+                Utf8ToSjis(argv[1], shown);
+                PlatErrorBox("akari", "cannot enter the game folder " + shown);
+                return 1;
+            }
+            where = arg;
+        }
+        // Without a settings file no game starts and no window opens; say why, so that a
+        // folder given by mistake is not taken for a game that quit at once.
+        if (!EngineStartup(argc > 1)) {
+            if (!PlatFileExists("_CONFIG.KVE") && PlatFileExists("config.ini") && PlatDirExists("scripts"))
+                std::fprintf(
+                    stderr,
+                    "akari: %s is a game's source folder; build it first: akaritool build %s GAME_DIR, "
+                    "then akari GAME_DIR\n",
+                    where.c_str(), argc > 1 ? arg.c_str() : ".");
+            else if (!PlatFileExists("_CONFIG.KVE"))
+                std::fprintf(stderr, "akari: %s holds no game: its settings file _CONFIG.KVE is missing\n",
+                             where.c_str());
+            else
+                std::fprintf(stderr, "akari: %s: the settings file _CONFIG.KVE cannot be used\n",
+                             where.c_str());
             return 1;
         }
-        if (!EngineStartup(argc > 1)) return 0; // no settings file: a silent exit, no window
         while (EngineFramePass()) {}
         EngineShutdown();
+        if (windowFailed) return 1;
     } catch (const std::exception& e) {
         PlatErrorBox("akari", e.what());
     } catch (...) {

@@ -5,9 +5,11 @@
 #pragma once
 
 // Called by the akari executable's main. argv[1], when present, is the game folder to change
-// into first; nothing else is read from the command line. Returns the process exit code (0; 1
-// only when the game folder argument cannot be entered). An exception escaping start-up or the
-// loop is shown in the platform's error box.
+// into first, or --help / --version (printed on standard output, exit 0); anything more is a
+// usage error (exit 2). Returns the process exit code: 0 after a game ran; 1 when the folder
+// cannot be entered, holds no usable settings file (a source folder or a folder without a game
+// is named as such on standard error) or the window cannot be opened (with how to play anyway).
+// An exception escaping start-up or the loop is shown in the platform's error box.
 int EngineMain(int argc, char** argv);
 
 // The start-up sequence in the current directory (the platform mode, e.g. headless, chosen

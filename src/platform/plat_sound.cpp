@@ -16,6 +16,7 @@
 #include "platform/plat_file.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -414,6 +415,26 @@ static void CloseAudioAtExit() {
     if (snd.Mode != Output::Closed) PlatAudioClose();
 }
 
+// ALSA reports every device it fails to open with lines of its own on standard error (eight of
+// them on a machine without sound). Its error hook is set to nothing before SDL opens it (the
+// same library instance: SDL loads it by the same name), so that a missing device is said once,
+// in the engine's own words.
+static void AlsaSilent(const char*, int, const char*, int, const char*, ...) {}
+static void AlsaQuiet() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL); // kept open for SDL
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(AlsaSilent);
+}
+
+static void NoDeviceSaid() {
+    std::fputs("akari: no audio device: sound off\n", stderr);
+}
+
 bool PlatAudioOpen(bool headless) {
     static bool exitHandler = false;
     if (!exitHandler) exitHandler = std::atexit(CloseAudioAtExit) == 0;
@@ -426,7 +447,11 @@ bool PlatAudioOpen(bool headless) {
     }
     snd.Mode = Output::Null;
     snd.NullClock = std::chrono::steady_clock::now();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return true;
+    AlsaQuiet();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        NoDeviceSaid();
+        return true;
+    }
     SDL_AudioSpec want{}, have{};
     want.freq = kMixRate;
     want.format = AUDIO_S16SYS;
@@ -436,6 +461,7 @@ bool PlatAudioOpen(bool headless) {
     snd.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (snd.Device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        NoDeviceSaid();
         return true;
     }
     snd.Mode = Output::Device;

@@ -450,7 +450,8 @@ void ViewerInit() {
 void LoadViewerPictures() {
     v.Pictures.clear();
     std::fill(std::begin(v.FirstPicture), std::end(v.FirstPicture), 0);
-    if (OpenScript(kViewerList, 1)) return; // no galleries
+    // A game without a gallery has no list: nothing to report.
+    if (!ScriptPresent(kViewerList) || OpenScript(kViewerList, 1)) return;
     ListViewerPictures(script.ScriptSlots[1].strings, v.Pictures, v.FirstPicture);
 }
 

@@ -108,6 +108,9 @@ extern ScriptState script;
 // readers. On success position = 0 and name = the upper-cased name; on failure reports a missing
 // script and returns true (failed), the slot's name and position unchanged.
 bool OpenScript(const std::string& name, int slot);
+// True when the script archive holds the compiled script; reports nothing. Start-up asks it
+// before the optional lists ("_sprset", "_bgset", "_VIEW"), whose absence is no error.
+bool ScriptPresent(const std::string& name);
 
 // Value of a variable as expressions see it (55101..56999 give random numbers). Out-of-range
 // indexes report a variable range error and read 0.

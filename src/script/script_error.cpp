@@ -37,6 +37,8 @@ void ReportScriptError(int kind, const std::string& message) {
         errorObserver(kind, name, line, message);
         return;
     }
-    std::fprintf(stderr, "script error: kind %d, script %s, line %d, %s\n", kind, SjisToUtf8(name).c_str(),
-                 line + 1, SjisToUtf8(message).c_str());
+    // Where first, as compilers say it, then the kind in words: "_START:23: run-time error: ...".
+    const char* what = kind == kScriptErrorCompile ? "compile error" : "run-time error";
+    std::fprintf(stderr, "%s:%d: %s: %s\n", SjisToUtf8(name).c_str(), line + 1, what,
+                 SjisToUtf8(message).c_str());
 }

@@ -20,3 +20,8 @@ bool OpenScript(const std::string& name, int slot) {
     s.readBase = readBase;
     return false;
 }
+
+bool ScriptPresent(const std::string& name) {
+    int volume = 0, index = 0;
+    return FindEntry(file.ScriptArchive, SjisUpper(name), volume, index);
+}

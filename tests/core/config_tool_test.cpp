@@ -1,6 +1,6 @@
 // akaritool config build|dump, end to end.
 #include "core/init.h"
-#include "spine_fixture.h"
+#include "play_fixture.h"
 
 using namespace spine;
 
@@ -59,6 +59,44 @@ TEST_F(ConfigTool, BuildDumpBuildGivesTheSameBytes) {
     EXPECT_EQ(ReadBytes("noise2.kve"), noise);
 }
 
+// A key left out takes its default: every key of an empty file (a playable 1280 x 720 game),
+// and for a game of another size only the keys that are no layout.
+TEST_F(ConfigTool, LeftOutKeysTakeTheirDefaults) {
+    struct Case {
+        std::string ini;
+        std::vector<std::string> lines; // lines the dump must hold
+    } cases[] = {
+        {"",
+         {"size_code = 3", "font_face = 1", "font_size_base = 17", "window_title = \"Akari\"",
+          "layout_a = 30, 40, 35, 3, 1200, 200, 40, 500, 1100, 130, 50, 40", "click_mark_frames = 8",
+          "window_opacity = 200", "default_volumes = 255, 200, 220, 200, 180",
+          "save_layout_2 = 256, 144, 944, 110, 1040, 646, 1200, 694, 944, 560, 1200, 604"}},
+        {"size_code = 0\nfont_size_base = 6\n",
+         {"size_code = 0", "font_size_base = 6", "window_opacity = 200", "layout_a = 0, 0, 0, 0, 0, 0",
+          "click_mark_frames = 0", "quick_button_1 = 0, 0"}},
+        {"size_code = 4\ngame_width = 1280\ngame_height = 720\nwindow_opacity = 9\n",
+         {"window_opacity = 9", "click_mark_x = 1150"}},
+    };
+    for (const Case& c : cases) {
+        WriteText("in.ini", c.ini);
+        std::string err, dumped;
+        ASSERT_EQ(Tool("config build in.ini out.kve", nullptr, &err), 0) << err;
+        ASSERT_EQ(Tool("config dump out.kve", &dumped), 0);
+        for (const std::string& l : c.lines)
+            EXPECT_NE(dumped.find("\n" + l), std::string::npos) << c.ini << "| " << l;
+    }
+    // A game whose config.ini is empty builds and plays: the first page waits for a click.
+    fs::create_directories("src");
+    fs::copy(FixtureSource("hello") / "scripts", "src/scripts");
+    fs::copy(FixtureSource("hello") / "images", "src/images");
+    WriteText("src/config.ini", "");
+    ASSERT_TRUE(BuildGame("src", "game"));
+    std::vector<std::string> s = PlayLines("game", "idle\nstate\n");
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(Field(s[0], "GameMode"), "1") << s[0];
+    EXPECT_EQ(Field(s[0], "ClickWait"), "1") << s[0];
+}
+
 TEST_F(ConfigTool, ErrorsCarryTheirLineNumbers) {
     WriteText("bad.ini", "size_code = 3\n"
                          "no_such_key = 1\n"      // 2
@@ -90,7 +128,7 @@ TEST_F(ConfigTool, ErrorsCarryTheirLineNumbers) {
         {"font_size_base = 49\n", 0, nullptr},
         {"size_code = 0\nfont_size_base = 50\n", 1, "big.ini:2: "},
         {"prefer_fourth_face = 1\nfont_size_base = 49\n", 1, "big.ini:2: "},
-        {"size_code = 4\n", 1, "big.ini:1: "},
+        {"size_code = 4\n", 0, nullptr}, // the left-out sizes take their defaults, 1280 x 720
         {"size_code = 4\ngame_width = 0\ngame_height = 0\n", 1, "big.ini:2: "},
         {"size_code = 4\ngame_width = 320\ngame_height = 200\n", 0, nullptr},
     };

@@ -42,7 +42,8 @@ template <class Done> bool WaitFor(Done done, int ms = 30000) {
 // Starts the engine on the game under the private server, with the dummy audio driver (its mixing
 // thread runs as a real device's would); stderr goes to the file.
 pid_t StartEngine(const XvfbServer& server, const fs::path& dir, const fs::path& game,
-                  const fs::path& errFile) {
+                  const fs::path& errFile, const char* audio = "SDL_AUDIODRIVER=dummy",
+                  const char* extra = nullptr) {
     fs::create_directories(dir / "runtime");
     fs::permissions(dir / "runtime", fs::perms::owner_all);
     std::string display = "DISPLAY=" + server.Display,
@@ -53,8 +54,8 @@ pid_t StartEngine(const XvfbServer& server, const fs::path& dir, const fs::path&
     // still fail the test).
     std::string lsan = "LSAN_OPTIONS=suppressions=" + std::string(AKARI_SOURCE_DIR) +
                        "/tests/lsan.supp:print_suppressions=0";
-    const char* env[] = {display.c_str(),         runtime.c_str(),       config.c_str(), lsan.c_str(),
-                         "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", nullptr};
+    const char* env[] = {display.c_str(), runtime.c_str(),       config.c_str(), lsan.c_str(),
+                         audio,           "SDL_VIDEODRIVER=x11", extra,          nullptr};
     std::string gameArg = game.string(), errArg = errFile.string();
     const char* argv[] = {AKARI_PATH, gameArg.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
@@ -97,6 +98,26 @@ TEST_F(EngineWindow, FixtureGameRunsAndQuitsCleanly) {
     }
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+}
+
+// With no sound device (ALSA given a configuration without one) the game plays silently and
+// says so once, in its own words: none of the sound library's own error lines.
+TEST_F(EngineWindow, NoSoundDeviceIsSaidOnce) {
+    fs::path game = dir / "hello";
+    ASSERT_TRUE(BuildGame(FixtureSource("hello"), game));
+    WriteText(dir / "no-devices.conf", "# no sound devices\n");
+    std::string alsa = "ALSA_CONFIG_PATH=" + (dir / "no-devices.conf").string();
+    pid_t engine = StartEngine(server, dir, game, dir / "stderr.txt", "SDL_AUDIODRIVER=alsa", alsa.c_str());
+    ASSERT_GT(engine, 0);
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(game / "save"); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(engine, SIGTERM);
+    bool quit = false;
+    int status = Reap(engine, &quit);
+    EXPECT_TRUE(quit && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(dir / "stderr.txt");
+    std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(err, "akari: no audio device: sound off\n");
 }
 
 // The X server goes away under a running game whose music and looping effect are being mixed:

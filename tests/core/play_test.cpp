@@ -3,6 +3,8 @@
 #include "play_fixture.h"
 #include "png_io.h"
 
+#include <algorithm>
+
 using namespace spine;
 
 namespace {
@@ -73,6 +75,13 @@ TEST_F(PlayTest, BadInputAndBrokenGames) {
         EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
     EXPECT_EQ(s.size(), 2u); // the state command and the final line
 
+    // With neither --input nor --max-frames the run stops at the first wait for the player.
+    std::string out;
+    ASSERT_EQ(Tool("play " + game.string() + " --registry reg.ini", &out, &err), 0) << err;
+    EXPECT_EQ(Field(out, "ClickWait"), "1") << out;
+    EXPECT_EQ(Field(out, "PageLines"), "[\"こんにちは、世界。\"]") << out;
+    EXPECT_LT(std::stol(Field(out, "frame")), 100) << out;
+
     fs::remove(game / "kv_scr.kve");
     s = Play("frames 5\n", 0, &err);
     ASSERT_EQ(s.size(), 1u);
@@ -90,21 +99,57 @@ TEST_F(PlayTest, BadInputAndBrokenGames) {
     EXPECT_EQ(Tool("play " + game.string()), 1);
 }
 
-// The engine itself: a folder without a settings file is a silent exit with no window.
-TEST_F(PlayTest, EngineExitsSilentlyWithoutSettings) {
+// The engine program's own answers: its usage and version, and a clear line and a failure
+// status for what it cannot play (no settings file, a source folder, no display).
+TEST_F(PlayTest, EngineNamesWhatItCannotPlay) {
     fs::create_directories(dir / "empty");
+    fs::path game = dir / "game";
+    ASSERT_TRUE(BuildGame(FixtureSource("hello"), game));
     // (a private runtime folder keeps the display libraries' own warnings out of the output)
     fs::create_directories(dir / "runtime");
     fs::permissions(dir / "runtime", fs::perms::owner_all);
-    std::string command = "XDG_RUNTIME_DIR=" + (dir / "runtime").string() + " " + std::string(AKARI_PATH) +
-                          " " + (dir / "empty").string() + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[256];
-    size_t n = fread(buf, 1, sizeof buf, p);
-    int status = pclose(p);
-    EXPECT_EQ(n, 0u);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct Case {
+        std::string args, env;
+        int code;
+        std::vector<std::string> out, err; // texts each stream must hold
+    } cases[] = {
+        {"--help", "", 0, {"usage: akari [GAME_DIR]", "--version"}, {}},
+        {"--version", "", 0, {"akari "}, {}},
+        {"a b", "", 2, {}, {"usage: akari"}},
+        {(dir / "empty").string(), "", 1, {}, {"holds no game", "_CONFIG.KVE"}},
+        {FixtureSource("hello").string(), "", 1, {}, {"is a game's source folder", "akaritool build"}},
+        {game.string(),
+         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ",
+         1,
+         {},
+         {"the game window cannot be opened", "xvfb-run akari", "akaritool play"}},
+    };
+    for (const Case& c : cases) {
+        std::string out, err;
+        std::string errFile = (dir / "err.txt").string();
+        std::string command = c.env + "XDG_RUNTIME_DIR=" + (dir / "runtime").string() + " " +
+                              std::string(AKARI_PATH) + " " + c.args + " 2>" + errFile;
+        FILE* p = popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+            out.append(buf, n);
+        int status = pclose(p);
+        std::ifstream in(errFile);
+        err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.args << "\n" << err;
+        for (const std::string& t : c.out) {
+            EXPECT_NE(out.find(t), std::string::npos) << c.args << ": " << out;
+        }
+        for (const std::string& t : c.err) {
+            EXPECT_NE(err.find(t), std::string::npos) << c.args << ": " << err;
+        }
+        if (c.err.empty()) {
+            EXPECT_EQ(err, "") << c.args;
+        } else if (c.code == 1) { // each failure is said once, on one line
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+    }
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST_F(StartupTest, AGameFolderWhoseNameHasNoShiftJisFormIsEntered) {
     std::string folder = (dir / "café").string();
     char program[] = "akari";
     char* argv[] = {program, folder.data(), nullptr};
-    EXPECT_EQ(EngineMain(2, argv), 0); // entered; no settings file there: the silent exit
+    EXPECT_EQ(EngineMain(2, argv), 1); // entered; no settings file there: said, and a failure
     EXPECT_EQ(fs::current_path(), dir / "café");
 }
 

@@ -171,23 +171,29 @@ TEST_P(ImeNameEntry, TypedJapaneseBecomesTheHeroinesName) {
         RunChild({"/usr/bin/fcitx5-remote"}, env, &state);
         return state.rfind("2", 0) == 0;
     })) << "Japanese input did not switch on";
-    // The panel has had the keyboard since the script's first frame. Each key waits a little:
-    // the input method answers over the bus, and the engine reads its events once a frame.
-    ASSERT_EQ(RunChild({"/usr/bin/xdotool", "type", "--delay", "40", "akari"}, env), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The panel has had the keyboard since the script's first frame. Each key waits: the input
+    // method answers over the bus, and the engine (slow under the sanitizers on a busy machine)
+    // reads its events once a frame.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_EQ(RunChild({"/usr/bin/xdotool", "type", "--delay", "120", "akari"}, env), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     Key("space"); // anthy's first candidate
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     Key("Return"); // commits the composition into the field
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     Key("Return"); // takes the name
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     RunChild({"/usr/bin/fcitx5-remote", "-c"}, env); // the game's keys go past the input method
-    // Quick save: the name goes into slot 91. The game samples the keyboard once a frame, so
-    // the key stays down for a few frames.
-    RunChild({"/usr/bin/xdotool", "keydown", "s"}, env);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    RunChild({"/usr/bin/xdotool", "keyup", "s"}, env);
-    ASSERT_TRUE(WaitFor([] { return fs::exists("game/save/save91.sav"); })) << ReadText("engine.log");
+    // Quick save: the name goes into slot 91. The game samples the keyboard once a frame, so the
+    // key stays down for a few frames; a press a busy machine let slip is pressed again.
+    bool saved = false;
+    for (int attempt = 0; attempt < 8 && !saved; attempt++) {
+        RunChild({"/usr/bin/xdotool", "keydown", "s"}, env);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        RunChild({"/usr/bin/xdotool", "keyup", "s"}, env);
+        saved = WaitFor([] { return fs::exists("game/save/save91.sav"); }, 2500);
+    }
+    ASSERT_TRUE(saved) << ReadText("engine.log");
     Stop(engine);
 
     std::string out;

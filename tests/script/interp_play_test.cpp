@@ -86,6 +86,20 @@ TEST_F(InterpPlayTest, ALineIsUnreadOnceAndReadAfterwards) {
     EXPECT_EQ(Field(s[1], "PageLines"), "[\"the same line\",\"the same line\"]");
 }
 
+// `idle` returns once the choices take clicks (their boxes have faded in), so a click right
+// after it picks; a click the game passes over is said on standard error.
+TEST_F(InterpPlayTest, IdleEndsWhenTheChoicesTakeClicks) {
+    fs::path game = Build("interp_select");
+    std::string err;
+    std::vector<std::string> s =
+        PlayLines(game, "watch V2\nidle\nclick 320 10\nidle\nstate\n", "--registry reg.ini", 0, &err);
+    ASSERT_GE(s.size(), 1u);
+    EXPECT_EQ(Var(s[0], "V2"), "2") << s[0];
+    EXPECT_EQ(err.find("ignored"), std::string::npos) << err;
+    s = PlayLines(game, "idle\nclick middle\nstate\n", "--registry reg.ini", 0, &err);
+    EXPECT_NE(err.find("in.txt:2: the click was ignored (GameMode 2"), std::string::npos) << err;
+}
+
 TEST_F(InterpPlayTest, ChoicesArePickedOrPreselectedAndSkippingStopsAtUnreadText) {
     fs::path game = Build("interp_select");
     std::vector<std::string> s = Play(game, "watch V2 V4 S809\n"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "interp_util.h"
+#include "script/compile.h"
 #include "script/script.h"
 
 namespace {
@@ -45,11 +46,17 @@ TEST_F(OpenScriptTest, LoadsByNameAnyCaseAndKeepsTheSlotOnFailure) {
     EXPECT_EQ(s.strings.size(), 2u);
 }
 
-TEST(ScriptErrorReport, WritesOneLineWithKindScriptLineAndMessage) {
+// Where first (script:line, the line counted from 1), then the kind in words, then the message.
+TEST(ScriptErrorReport, WritesOneLineWithWhereKindAndMessage) {
     script.ScriptSlots[0].name = "STORY";
     script.ScriptSlots[0].line = 11;
     ::testing::internal::CaptureStderr();
     ReportScriptError(kScriptErrorRuntime, "label not found: X");
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "script error: kind 1, script STORY, line 12, label not found: X\n");
+    EXPECT_EQ(err, "STORY:12: run-time error: label not found: X\n");
+    compiler.CurrentScript = "_DEF";
+    compiler.CurrentLine = 2;
+    ::testing::internal::CaptureStderr();
+    ReportScriptError(kScriptErrorCompile, "unknown keyword");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "_DEF:3: compile error: unknown keyword\n");
 }
