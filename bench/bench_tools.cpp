@@ -27,7 +27,7 @@ std::string StoryScript(int i) {
     };
     for (int n = 0; lines < kLinesPerScript - 8; n++) {
         if (n % 10 == 0) add("@BG bg_room,1");
-        if (n % 5 == 0) add("@SPR #GUIDE");
+        if (n % 5 == 0) add("@SPR ch_guide");
         if (n % 3 == 0) add(">$0");
         add("「第" + std::to_string(i) + "章の" + std::to_string(n) + "行目。きょうも、いい天気ですね。」");
     }

@@ -19,6 +19,7 @@
 #include "screens/config.h"
 #include "screens/log.h"
 #include "screens/save.h"
+#include "screens/save_screen.h"
 #include "screens/system.h"
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
@@ -88,6 +89,11 @@ void PrintState() {
     o << "}";
     o << ",\"SystemMenu\":" << systemMenu.Which << ",\"DisplayMode\":" << Setting(kSettingDisplayMode)
       << ",\"PanelText\":" << JsonString(panel.Message);
+    o << ",\"SaveLoad\":";
+    if (global.SystemScreen == 5)
+        o << "{\"mode\":" << saveLoad.Mode << ",\"page\":" << saveLoad.Page << "}";
+    else
+        o << "null";
     o << ",\"Backlog\":" << backlog.Texts.size();
     o << ",\"Viewer\":" << (global.GameMode == 5 ? viewer.Number : 0);
     o << ",\"MapPhase\":" << (global.GameMode == 4 ? searchMap.Phase : -1);

@@ -5,6 +5,8 @@
 @BG bg_title,1
 @MUSIC 1
 @SLEEP 1500
+; the story proper (play phase 1): the save screen and the quick save write slots from here on
+!S1=1
 @BG bg_hill,1
 @WIN_OPEN
 @SE STEP

@@ -9,6 +9,7 @@
 #include "graphics/mmx.h"
 #include "platform/plat_display.h"
 #include "screens/log.h"
+#include "screens/save_screen.h"
 #include "sound/sound.h"
 #include "screens/config.h"
 #include "screens/title_uniq.h"
@@ -96,7 +97,7 @@ void ReturnToStory() {
     case 2: CloseBacklog(); break;
     case 3: ClosePageBack(); break;
     case 4: CloseSettings(false); break;
-    case 5: // Seam: close the save/load screen.
+    case 5: CloseSaveLoad(); break;
     default: break;
     }
     script.SystemVars[kSysImageTint] = 0;

@@ -75,16 +75,6 @@ extern const char* const kMenuToTitle;         // "タイトルへ戻る"
 extern const char* const kMenuQuit;            // "ゲーム終了"
 extern const char* const kMenuStandardSize;    // "標準サイズ"
 
-// Handlers of the screens that land later (settings, save/load, title-specific screen,
-// gallery). Each unit sets its entries when it starts; a null click or wheel handler counts as
-// taking the event, a null query as "no".
-struct InputCalls {
-    void (*SaveLoadClick)(int pressed);
-    void (*SaveLoadHover)();
-    void (*OpenSaveScreen)(); // window menu "セーブ"
-    void (*OpenLoadScreen)(); // window menu "ロード"
-};
-
 // The router's state (the sampled input persists from frame to frame so that only changes
 // produce events). Lifetime: the whole run; zero-initialised.
 struct InputState {
@@ -97,7 +87,6 @@ struct InputState {
     int ScaleMenuShown;        // "標準サイズ" is in the menu
     int PressesTaken;          // button presses a handler took (consumed), since start-up
     int PressesIgnored;        // button presses every handler passed over (the headless player says so)
-    InputCalls Calls;
 };
 extern InputState input;
 

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "screens/config.h"
 #include "screens/log.h"
+#include "screens/save_screen.h"
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
 #include "screens/title_uniq.h"
@@ -34,13 +35,6 @@ int PlayPhase() {
     return script.SystemVars[kSysStoryState];
 }
 
-void Call(void (*f)()) {
-    if (f) f();
-}
-void Call(void (*f)(int), int arg) {
-    if (f) f(arg);
-}
-
 void Ask(int kind) {
     AskPanel(PanelQuestion(kind), kind);
 }
@@ -54,8 +48,8 @@ struct MenuRow {
 
 // Tested in this order; the first item chosen since the last frame is handled.
 const MenuRow kMenuRows[] = {
-    {&kMenuSave, [] { Call(input.Calls.OpenSaveScreen); }},
-    {&kMenuLoad, [] { Call(input.Calls.OpenLoadScreen); }},
+    {&kMenuSave, [] { OpenSaveLoad(kSaveLoadModeSave); }},
+    {&kMenuLoad, [] { OpenSaveLoad(kSaveLoadModeLoad); }},
     {&kMenuSettings, [] { OpenSettings(); }},
     {&kMenuEndRecollection, [] { Ask(kDialogEndRecollection); }},
     {&kMenuToTitle, [] { Ask(kDialogToTitle); }},
@@ -249,7 +243,7 @@ bool Click(int pressed, bool fromKey) {
     case 2: BacklogClick(pressed); return true;
     case 3: PageBackClick(pressed); return true;
     case 4: SettingsClick(pressed); return true;
-    case 5: Call(input.Calls.SaveLoadClick, pressed); return true;
+    case 5: SaveLoadClick(pressed); return true;
     case 6: pressed = TitleScreenClick(pressed); break; // the game's own screen (none here)
     case 7: LeavePanicScreen(); return true;
     default: break;
@@ -297,7 +291,7 @@ void MouseMoved() {
     switch (global.SystemScreen) {
     case 2: return BacklogPointer();
     case 4: return SettingsPointer();
-    case 5: return Call(input.Calls.SaveLoadHover);
+    case 5: return SaveLoadPointer();
     default: break;
     }
     switch (global.GameMode) {

@@ -19,10 +19,11 @@
 #include "platform/plat_services.h"
 #include "platform/plat_sjis.h"
 #include "resources/file.h"
+#include "screens/config.h"
 #include "screens/log.h"
 #include "screens/config.h"
 #include "screens/save.h"
-#include "screens/config.h"
+#include "screens/save_screen.h"
 #include "screens/system.h"
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
@@ -150,6 +151,7 @@ void InitEngine() {
     ConfigInit();
     TitleUniqInit();
     ViewerInit();
+    SaveLoadInit();
     engineStarted = true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/plat_sound.h"
 
 #include <SDL.h>
+#include <malloc.h>
 #include <png.h>
 #include <time.h>
 
@@ -19,6 +20,11 @@
 #include <cstring>
 
 static bool FullScreenEnter();
+
+// The heap's handling of large blocks (glibc): a block below 32 MB comes from the heap rather
+// than from a mapping of its own, and up to 64 MB of freed memory at the heap's top is kept.
+static constexpr int kHeapBlockMapBytes = 32 << 20;
+static constexpr int kHeapKeepBytes = 64 << 20;
 
 // ---- geometry ----
 
@@ -213,6 +219,11 @@ static bool RasterisesOnTheProcessor(SDL_Renderer* renderer) {
 bool PlatInit() {
     PlatDisplayState& d = platDisplay;
     if (d.Initialised) return true;
+    // Picture buffers of a few megabytes come and go with every screen that opens and every
+    // transition's capture. Kept in the heap for the next one instead of being handed back to
+    // the system at once, they cost no page faults when they are taken again.
+    mallopt(M_MMAP_THRESHOLD, kHeapBlockMapBytes);
+    mallopt(M_TRIM_THRESHOLD, kHeapKeepBytes);
     d.CloseRequested = false;
     d.RestorePending = false;
     d.EventHead = d.EventCount = 0;

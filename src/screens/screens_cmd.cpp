@@ -7,6 +7,7 @@
 #include "platform/plat_services.h"
 #include "screens/config.h"
 #include "screens/save.h"
+#include "screens/save_screen.h"
 #include "screens/system.h"
 #include "screens/system_panel.h"
 #include "script/script.h"
@@ -46,5 +47,11 @@ CommandResult CmdWeb(CommandRecord& r) {
     // The browser opens beside the game: a full-screen display would hide it.
     if (Setting(kSettingDisplayMode) != 0) SetDisplayMode(0);
     if (!address.empty()) PlatOpenWebAddress(WebAddress(address)); // a refused address opens nothing
+    return kCmdYield;
+}
+
+// LOAD: the load screen; the script goes on after it once the screen closes without a load.
+CommandResult CmdLoad(CommandRecord&) {
+    OpenSaveLoad(kSaveLoadModeLoad);
     return kCmdYield;
 }

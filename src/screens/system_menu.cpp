@@ -12,6 +12,7 @@
 #include "platform/plat_display.h"
 #include "screens/config.h"
 #include "screens/save.h"
+#include "screens/save_screen.h"
 #include "screens/system.h"
 #include "screens/system_panel.h"
 #include "script/script.h"
@@ -23,10 +24,6 @@ SystemMenuState systemMenu;
 namespace {
 
 SystemMenuState& menu = systemMenu;
-
-void Call(void (*f)()) {
-    if (f) f();
-}
 
 void Ask(int kind) {
     AskPanel(PanelQuestion(kind), kind);
@@ -57,8 +54,8 @@ const char* const kEndViewingLabel = "\x8a\xd3\x8f\xdc\x8f\x49\x97\xb9";      //
 const MenuItem kTopBarItems[kSystemMenuItems] = {
     {"\x83\x51\x81\x5b\x83\x80\x8f\x49\x97\xb9", [] { Ask(kDialogQuit); }, 0}, // ゲーム終了
     {kToTitleLabel, [] { Ask(InRecollection() ? kDialogEndRecollection : kDialogToTitle); }, 0},
-    {"\x83\x5a\x81\x5b\x83\x75", [] { Call(win.Actions.OpenSaveScreen); }, 1},  // セーブ
-    {"\x83\x8d\x81\x5b\x83\x68", [] { Call(win.Actions.OpenLoadScreen); }, 2},  // ロード
+    {"\x83\x5a\x81\x5b\x83\x75", [] { OpenSaveLoad(kSaveLoadModeSave); }, 1},   // セーブ
+    {"\x83\x8d\x81\x5b\x83\x68", [] { OpenSaveLoad(kSaveLoadModeLoad); }, 2},   // ロード
     {"\x90\xdd\x92\xe8", [] { OpenSettings(); }, 3},                            // 設定
     {"\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45", [] { SetDisplayMode(0); }, 0}, // ウィンドウ
 };

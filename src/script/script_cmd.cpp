@@ -164,7 +164,7 @@ const CommandRow kCommandRows[kOpCount] = {
     /* 48 DBG_MODE    */ kNothing,
     /* 49 GAMECLR     */ {CmdGameClear, kCmdComplete},
     /* 50 EXITGAME    */ {CmdExitGame, kCmdYield},
-    /* 51 LOAD        */ kSeamYields, // save/load screen
+    /* 51 LOAD        */ {CmdLoad, kCmdYield},
     /* 52 WHIPPER     */ {CmdWhipper, kCmdStay},
     /* 53 SETNAME     */ {CmdSetName, kCmdYield},
     /* 54 CONFIG      */ {CmdConfig, kCmdYield},

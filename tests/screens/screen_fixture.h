@@ -1,15 +1,20 @@
 // Shared fixture for the system screens' tests: the message window fixture at the 1280 × 720
 // picture the screens' fixed layouts are made for (or another size), a glyph table whose every
-// character is a solid square (so text shows as countable blocks of its colour), and the
-// screens' Init as start-up runs them.
+// character is a solid square (so text shows as countable blocks of its colour), an empty save
+// folder, and the screens' Init as start-up runs them.
 #pragma once
 #include "screens/config.h"
 #include "screens/log.h"
+#include "screens/save.h"
+#include "screens/save_screen.h"
 #include "screens/system.h"
 #include "screens/system_menu.h"
 #include "screens/system_panel.h"
 #include "sjis_text.h"
 #include "text/win_fixture.h"
+
+#include <filesystem>
+#include <fstream>
 
 class ScreenTest : public WinTest {
   protected:
@@ -35,10 +40,13 @@ class ScreenTest : public WinTest {
         // Saves go to the test's own folder (an empty SaveDir would name no folder at all).
         std::filesystem::create_directories(dir / "save");
         settings.SaveDir = (dir / "save").string();
+        save = SaveState{};
         BacklogInit();
         SystemInit();
         PanelInit();
         SystemMenuInit();
+        saveLoad = SaveLoadState{}; // the remembered pages too
+        SaveLoadInit();
     }
     // The panel and menu tests: a 640 × 480 game in the story, in normal play.
     void Start(const std::vector<TestPicture>& pictures) {
@@ -54,4 +62,10 @@ class ScreenTest : public WinTest {
         WinTest::TearDown();
     }
     std::vector<PlatDisplayMode> savedModes;
+
+    // The bytes of a file in the test's folder ("" when it cannot be read).
+    static std::string FileBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
 };

@@ -1,0 +1,1 @@
+; save/load fixture: no global definitions
