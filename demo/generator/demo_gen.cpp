@@ -388,10 +388,10 @@ Canvas QuickButton(int k, int state) {
     Rgba ink = state == 2 ? Hex(0x203058) : Hex(0xffffff);
     c.RoundRect(0, 0, 56, 24, 8, base);
     c.RoundFrame(1, 1, 55, 23, 7, 1.5f, Hex(0xc8d8ff, 0.8f));
-    // The label of each service; 12..15 have no action in the engine and say so.
+    // The label of each service (buttons 11..15 are left out of the demo: they have no action).
     static const char* const kLabels[16] = {"スキップ", "消す",   "履歴", "オート",  "Qセーブ", "Qロード",
-                                            "セーブ",   "ロード", "設定", "音声",    "―",       "―",
-                                            "―",        "―",      "―",    "パニック"};
+                                            "セーブ",   "ロード", "設定", "音声",    "",        "",
+                                            "",         "",       "",     "パニック"};
     Text(c, kLabels[(k - 1) % 16], 28, 5, 12, ink, true);
     return c;
 }
@@ -672,8 +672,10 @@ int main(int argc, char** argv) {
     ok &= Save(WindowFrame(), "sys_tw");
     ok &= Save(NamePlate(), "sys_np");
     ok &= Save(ClickMarker(), "sys_clickw");
+    // Buttons 11..15 have no action in the engine (11 is the title's own button, 12..15 are
+    // unused): without their pictures they are not shown at all.
     for (int k = 1; k <= 16; k++)
-        for (int s = 0; s < 3; s++) {
+        for (int s = 0; s < 3 && (k < 11 || k > 15); s++) {
             char name[16];
             std::snprintf(name, sizeof name, "SYS_QB%02d%c", k, "ABC"[s]);
             ok &= Save(QuickButton(k, s), name);

@@ -62,6 +62,16 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
     EXPECT_EQ(Field(s[9], "Backlog"), "8") << s[9];
     EXPECT_TRUE(Has(Field(s[10], "voice"), "HI002.ogg")) << s[10];
     EXPECT_EQ(Field(s[11], "SystemScreen"), "0") << s[11];
+
+    // Every quick button the demo shows has a label and an action: 11..15, which have no
+    // action, are left out (no pictures), 1..10 and 16 are there.
+    std::string list;
+    ASSERT_EQ(Tool("kv list " + (game / "kv_gra.kve").string(), &list), 0);
+    for (int k = 1; k <= 16; k++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "SYS_QB%02dA\t", k);
+        EXPECT_EQ(list.find(name) != std::string::npos, k < 11 || k > 15) << name;
+    }
 }
 
 // The demo's first route, played by akaritool routes: three days (lighthouse, lights, the night
