@@ -652,8 +652,14 @@ void CheckViewerList(std::set<std::string>& scenes) {
                 if (!set.HasItem[item]) continue;
                 const std::string& v = set.Items[item];
                 if (def->Type == kViewerGallery) {
-                    for (int f = 0; !GetField(v, f).empty(); f++)
-                        pictures.insert(SjisUpper(GetField(v, f)));
+                    // A gallery picture is composed like a background: a picture or a background set.
+                    for (int f = 0; !GetField(v, f).empty(); f++) {
+                        const std::string picture = SjisUpper(GetField(v, f));
+                        if (picture[0] != '#')
+                            pictures.insert(picture);
+                        else if (SetFind(graph.BackgroundSetNames, picture) < 0)
+                            Report(*s, line, true, "background set not found: " + picture);
+                    }
                 } else if (def->Type == kViewerRecollections && !GetField(v, 1).empty()) {
                     if (const Source* t = FindSource(GetField(v, 1)))
                         scenes.insert(t->name);

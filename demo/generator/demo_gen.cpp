@@ -7,9 +7,11 @@
 // title), a moon part for the night set, a lantern object, a mist overlay, a spiral wipe rule,
 // two characters with expression parts, the message window and name plate, the
 // click-wait marker strip, sixteen quick buttons in three states, choice boxes, and the sheets
-// of the system screens (save, load, backlog, settings, yes/no panel). Lettering is drawn with
+// of the system screens (save, load, backlog, settings, yes/no panel, and the extras' viewers,
+// demo_gallery.cpp). Lettering is drawn with
 // the engine's own font layer, in the Japanese faces the engine uses.
 #include "canvas.h"
+#include "demo_gallery.h"
 #include "demo_map.h"
 #include "demo_sound.h"
 #include "png_io.h"
@@ -698,6 +700,7 @@ int main(int argc, char** argv) {
         ok &= Save(Button(140, 44, Hex(0x3a5a98, 0.95f), kAccent, b[1]),
                    std::string("sys_panel_") + b[0] + "2");
     }
+    ok &= SaveGalleryPictures(imageDir, Save);
     std::printf("demo pictures: %d written, %d unchanged\n", written, unchanged);
     ok &= GenerateSound(fs::path(argv[1]));
     return ok ? 0 : 1;

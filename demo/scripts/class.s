@@ -23,8 +23,10 @@
 @SELECT
 {
 <丘の上の灯台へ
+!F1=1
 @CALL lighthouse
 <川沿いの道を歩いて帰る
+!F2=1
 @CALL riverside
 <(F1=1)もう一度、灯台のレンズを見る
 !V11=V11+1

@@ -1,6 +1,7 @@
-; 灯の物語: the lighthouse on the hill, first visit (F1 remembers it) and, from the label
-; AGAIN, the later visits to its lens.
-!F1=1
+; 灯の物語: the lighthouse on the hill, first visit (the caller sets F1; E1 unlocks its
+; recollection, which replays this script from the extras) and, from the label AGAIN, the later
+; visits to its lens.
+!E1=1
 ; the lighthouse: long lines that wrap at the window's 34 columns with the line-start rules
 ; (the first line's 35th character is "。", which pulls "扉" down with it; the second ends on
 ; "。" as its 35th character and stays on one row), and indented dialogue

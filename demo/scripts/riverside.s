@@ -1,5 +1,7 @@
-; 灯の物語: the riverside path home (F2 remembers it); runs off its end back to the caller.
-!F2=1
+; 灯の物語: the riverside path home (the caller sets F2; E2 unlocks its recollection, which
+; replays this script from the extras); returns to the caller, or from a recollection to the
+; extras.
+!E2=1
 @CLRS
 @BG bg_hill,1
 川沿いの道。水面に、夕日がゆれている。
@@ -25,3 +27,4 @@
 >$0
 「あの灯り……灯台の光に、少し似てるね。」
 }
+@RETURN

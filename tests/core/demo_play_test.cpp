@@ -4,6 +4,8 @@
 // --check-compose every frame, redrawn only where it changed, must equal a whole redraw.
 #include "play_fixture.h"
 
+#include <cstdlib>
+
 using namespace spine;
 
 namespace {
@@ -92,22 +94,57 @@ TEST_F(DemoPlay, RoutesReachAnEndingWithoutAScriptError) {
     EXPECT_EQ(Field(lines[1], "errors"), "0");
 }
 
-// The right-click menu, back to the title "stitle", its credits with the web link, and a new game
-// that names the heroine. Demo layout: the panel 520 × 220 centred, its yes button's middle at
-// (510, 432); the title's three 500 × 40 choices centred at y 180, 240, 300, the credits' two at
-// 210, 270.
+// The right-click menu, back to the title "stitle", its extras, its credits with the web link, and
+// a new game that names the heroine. Demo layout: the panel 520 × 220 centred, its yes button's
+// middle at (510, 432); the title's four 500 × 40 choices centred at y 150, 210, 270, 330 (a new
+// game, the credits, the extras, quit), the extras menu's four at the same places (the CG gallery,
+// the recollections, the music room, back), the credits' two at 210, 270. In the extras: the CG
+// gallery, where the title and the hill (shown by the opening) are unlocked and the classroom
+// (not reached yet) is locked; the music room by its tab, playing the night theme; a right click
+// (outside play) back to the extras menu, and back to the title.
 TEST_F(DemoPlay, BackToTheTitleCreditsAndANewGameWithANewName) {
     fs::path game = dir / "demo";
     std::string generator = (fs::path(AKARITOOL_PATH).parent_path() / "akari-demo-gen").string();
     ASSERT_TRUE(BuildGame(fs::path(AKARI_SOURCE_DIR) / "demo", game, "--generator " + generator));
     std::string input = "idle\nclick right 640 300\nstate\nclick right 640 300\nstate\n"
                         "menu タイトルへ戻る\nstate\nclick 510 432\nframes 60\nstate\n"
-                        "click 640 240\nidle\nclick\nframes 60\nclick 640 210\nframes 60\nstate\n"
-                        "click 640 180\nframes 5\nstate\ntext ひかり\nidle\nclick\nidle\nstate\n";
+                        "click 640 270\nframes 30\nclick 640 150\nframes 30\nmove 640 620\nframes 20\n"
+                        "state\nshot gallery.png\n"
+                        "click 1150 46\nframes 30\nclick 300 380\nframes 10\nstate\n"
+                        "click right\nframes 30\nstate\nclick 640 330\nframes 60\n"
+                        "click 640 210\nidle\nclick 640 600\nframes 60\nclick 640 210\nframes 60\nstate\n"
+                        "click 640 150\nframes 5\nstate\ntext ひかり\nidle\nclick\nidle\nstate\n";
     std::vector<std::string> s;
     std::string out, err;
-    ASSERT_EQ(RunPlay(game, input, "--registry reg.ini", &s, &err, &out), 0) << err;
-    ASSERT_EQ(s.size(), 8u) << out;
+    ASSERT_EQ(RunPlay(game, input, "--registry reg.ini --out shots", &s, &err, &out), 0) << err;
+    ASSERT_EQ(s.size(), 11u) << out;
+    EXPECT_EQ(Field(s[4], "GameMode"), "5") << s[4];
+    EXPECT_EQ(Field(s[4], "Viewer"), "1");
+    EXPECT_EQ(Field(s[5], "Viewer"), "3");
+    EXPECT_EQ(Field(s[5], "MusicTrack"), "2");
+    EXPECT_EQ(Field(s[6], "Viewer"), "0");
+    EXPECT_EQ(Field(s[6], "script"), "\"EXTRAS\"");
+    EXPECT_EQ(Field(s[6], "GameMode"), "2");
+    // The middle of the title's cell (1) and of the classroom's (3) against the locked plate's
+    // own pixels (within the rounding of the engine's picture codec).
+    const Shot shot = ReadShot(dir / "shots/gallery.png");
+    const Shot plate = ReadShot(game / ".gen/images/sys_cg_plate.png");
+    ASSERT_EQ(shot.w, 1280);
+    ASSERT_EQ(plate.w, 320);
+    auto differs = [](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > 3) return 1;
+        return 0;
+    };
+    int lockedOff = 0, openOff = 0;
+    for (int y = 40; y < 140; y++)
+        for (int x = 60; x < 260; x++) {
+            lockedOff += differs(shot.At(860 + x, 130 + y), plate.At(x, y));
+            openOff += differs(shot.At(100 + x, 130 + y), plate.At(x, y));
+        }
+    EXPECT_EQ(lockedOff, 0) << "the classroom's item is not locked";
+    EXPECT_GT(openOff, 10000) << "the title's item is still locked";
+    s.erase(s.begin() + 4, s.begin() + 7);
     EXPECT_EQ(Field(s[0], "SystemMenu"), "1") << s[0];
     EXPECT_EQ(Field(s[1], "SystemMenu"), "0") << s[1];
     EXPECT_EQ(Field(s[2], "DialogKind"), "3") << s[2];

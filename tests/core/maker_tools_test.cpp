@@ -92,7 +92,7 @@ TEST_F(MakerTools, LintFindsEveryPlantedFault) {
     WriteText(src / "scripts/orphan.s", "だれも来ない。\n");
     WriteText(src / "scripts/_VIEW.s",
               "#RULE_VIEWER\n:VIEW_1\n{\nTYPE:0\nGRA:view_missing,bg_room\nSET:1\n}\n"
-              "{\n1:ev_missing,bg_street\n}\n");
+              "{\n1:ev_missing,bg_street,#NOBG\n}\n");
     std::string config = "settings_rect_30 = 1200, 700, 1300, 760\n";
     std::ofstream(src / "config.ini", std::ios::app) << config;
     Bytes ini = ReadBytes(src / "config.ini");
@@ -111,6 +111,7 @@ TEST_F(MakerTools, LintFindsEveryPlantedFault) {
         {"scripts/_MAP.s", 3, "error", "picture not found: MAP_MISSING_H"},
         {"scripts/_VIEW.s", 2, "error", "picture not found: EV_MISSING"},
         {"scripts/_VIEW.s", 2, "error", "picture not found: VIEW_MISSING"},
+        {"scripts/_VIEW.s", 2, "error", "background set not found: #NOBG"},
         {"scripts/_sprset.s", 4, "error", "picture not found: FACE_MISSING"},
         {"scripts/orphan.s", 0, "warning", "script never reached from _start or stitle: ORPHAN"},
         {"scripts/outside.s", 1, "error", "picture not found: BG_MISSING"},
