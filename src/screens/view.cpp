@@ -332,6 +332,7 @@ void StartRecollection(int item) {
     v.CallerNumber = v.Number;
     LeaveViewer();
     v.CallerSaveLock = script.SystemVars[kSysSaveLock];
+    v.CallerStoryState = script.SystemVars[kSysStoryState];
     script.SystemVars[kSysStoryState] = 2;
     script.SystemVars[kSysSaveLock] = 1;
     v.CallerBlockDepth = interp.BlockDepth;
@@ -637,6 +638,8 @@ void EndRecollection() {
     global.SkipHeld = 0;
     win.SkipArmed = 0;
     script.SystemVars[kSysSaveLock] = v.CallerSaveLock;
+    // Back in the list the caller's play state holds again (outside play, a right click leaves it).
+    script.SystemVars[kSysStoryState] = v.CallerStoryState == 2 ? 0 : v.CallerStoryState;
     interp.RecollectionDepth = 0;
     if (!JumpToScript(v.CallerName, 0)) {
         // The caller's own call levels are still on the stack below the recollection's.

@@ -95,7 +95,7 @@ struct ViewerState {
     int BaseImage, LitImage, DigitsImage, CaptionImage, PictureImage;
     // The return from a recollection.
     std::string CallerName;
-    int CallerPosition, CallerBlockDepth, CallerCallDepth, CallerSaveLock, CallerNumber;
+    int CallerPosition, CallerBlockDepth, CallerCallDepth, CallerSaveLock, CallerStoryState, CallerNumber;
 };
 extern ViewerState viewer;
 

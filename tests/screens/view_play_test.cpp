@@ -136,6 +136,7 @@ TEST_F(ViewerPlay, ARecollectionEndsBothWaysBackToTheListThenTheCaller) {
     EXPECT_EQ(Field(s[2], "Viewer"), "2") << s[2];
     EXPECT_EQ(Field(s[2], "script"), "\"_START\"") << s[2];
     EXPECT_EQ(Field(s[2], "S0"), "0") << s[2];
+    EXPECT_EQ(Field(s[2], "S1"), "0") << s[2]; // a right click leaves the list again
     EXPECT_EQ(Field(s[3], "DialogKind"), "8") << s[3];
     EXPECT_EQ(Field(s[4], "GameMode"), "5") << s[4];
     EXPECT_EQ(Field(s[4], "Viewer"), "2") << s[4];
