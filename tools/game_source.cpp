@@ -6,6 +6,7 @@
 #include "tool.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,21 +87,135 @@ bool RunGameGenerator(const std::string& program, const fs::path& genDir, std::s
     return true;
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at s[i], 0 when it is not one.
+size_t Utf8Length(const std::string& s, size_t i) {
+    const unsigned char c = (unsigned char)s[i];
+    size_t n = c < 0x80                 ? 1
+               : c >= 0xC2 && c <= 0xDF ? 2
+               : c >= 0xE0 && c <= 0xEF ? 3
+               : c >= 0xF0 && c <= 0xF4 ? 4
+                                        : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; k++)
+        if (((unsigned char)s[i + k] & 0xC0) != 0x80) return 0;
+    const unsigned char d = (unsigned char)(n > 1 ? s[i + 1] : 0);
+    if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d > 0x9F) || (c == 0xF0 && d < 0x90) ||
+        (c == 0xF4 && d > 0x8F))
+        return 0; // overlong forms, surrogates, past U+10FFFF
+    return n;
+}
+
+// Length of the Shift-JIS character at s[i] (one or two bytes), 0 when it is not one.
+size_t SjisLength(const std::string& s, size_t i) {
+    const unsigned char c = (unsigned char)s[i];
+    if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) return 1;
+    if (!((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) || i + 1 >= s.size()) return 0;
+    const unsigned char t = (unsigned char)s[i + 1];
+    return (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC) ? 2 : 0;
+}
+
+// The first byte at which `length` finds no character, or npos.
+size_t FirstInvalid(const std::string& s, size_t (*length)(const std::string&, size_t)) {
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = length(s, i);
+        if (n == 0) return i;
+        i += n;
+    }
+    return std::string::npos;
+}
+
+// Line (from 1) and column (from 1, in characters of the given kind) of byte `at`.
+void Place(const std::string& s, size_t at, size_t (*length)(const std::string&, size_t), int& line,
+           int& column) {
+    line = 1, column = 1;
+    for (size_t i = 0; i < at;) {
+        if (s[i] == '\n') {
+            line++, column = 1, i++;
+            continue;
+        }
+        const size_t n = length(s, i);
+        i += n ? n : 1;
+        column++;
+    }
+}
+
+std::string Where(const std::string& s, size_t at, size_t (*length)(const std::string&, size_t)) {
+    int line = 0, column = 0;
+    Place(s, at, length, line, column);
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+} // namespace
+
+bool DecodeScriptSource(std::string raw, SourceEncoding encoding, std::string& sjis,
+                        std::vector<SourceProblem>& problems) {
+    sjis.clear();
+    const bool utf8 =
+        encoding == SourceEncoding::Utf8 ||
+        (encoding == SourceEncoding::Auto && FirstInvalid(raw, Utf8Length) == std::string::npos);
+    if (!utf8) {
+        const size_t bad = FirstInvalid(raw, SjisLength);
+        if (bad == std::string::npos) {
+            sjis = raw;
+            return true;
+        }
+        int line = 0, column = 0;
+        Place(raw, bad, SjisLength, line, column);
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", (unsigned char)raw[bad]);
+        problems.push_back(
+            {line, std::string(encoding == SourceEncoding::Auto ? "neither valid UTF-8 nor valid Shift-JIS"
+                                                                : "not valid Shift-JIS") +
+                       " at " + Where(raw, bad, SjisLength) + " (byte " + byte + ")"});
+        return false;
+    }
+    if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3); // the byte-order mark some editors write
+    const size_t bad = FirstInvalid(raw, Utf8Length);
+    if (bad != std::string::npos) {
+        int line = 0, column = 0;
+        Place(raw, bad, Utf8Length, line, column);
+        problems.push_back({line, "not valid UTF-8 at " + Where(raw, bad, Utf8Length)});
+        return false;
+    }
+    // Character by character, so that each one Shift-JIS cannot hold is named with its place.
+    int line = 1, column = 1;
+    for (size_t i = 0; i < raw.size();) {
+        const size_t n = Utf8Length(raw, i);
+        const std::string ch = raw.substr(i, n);
+        std::string out;
+        if (ch == "\n") {
+            sjis += ch;
+            line++, column = 1;
+        } else if (Utf8ToSjis(ch, out)) {
+            sjis += out;
+            column++;
+        } else {
+            unsigned code = n == 1 ? (unsigned char)ch[0] : ((unsigned char)ch[0] & (0xFF >> (n + 1)));
+            for (size_t k = 1; k < n; k++)
+                code = code << 6 | ((unsigned char)ch[k] & 0x3F);
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "U+%04X", code);
+            problems.push_back({line, "the character '" + ch + "' (" + hex + ") at column " +
+                                          std::to_string(column) + " has no Shift-JIS form"});
+            column++;
+        }
+        i += n;
+    }
+    return true;
+}
+
 bool ReadScriptSource(const std::string& path, std::string& sjis, std::string* problems) {
     std::vector<unsigned char> bytes;
     if (!ToolReadFile(path, bytes)) return false;
-    std::string raw(bytes.begin(), bytes.end());
-    if (!IsValidUtf8(raw)) {
-        sjis = raw;
-        return true;
-    }
-    if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3); // the byte-order mark some editors write
-    size_t bad = 0;
-    if (!Utf8ToSjis(raw, sjis, &bad) && problems) {
-        int line = 1 + (int)std::count(raw.begin(), raw.begin() + (long)bad, '\n');
-        *problems += path + ":" + std::to_string(line) + ": error: a character with no Shift-JIS form\n";
-    }
-    return true;
+    std::vector<SourceProblem> found;
+    const bool usable =
+        DecodeScriptSource(std::string(bytes.begin(), bytes.end()), SourceEncoding::Auto, sjis, found);
+    if (problems)
+        for (const SourceProblem& p : found)
+            *problems += path + ":" + std::to_string(p.line) + ": error: " + p.message + "\n";
+    return usable;
 }
 
 bool SourceEntryName(const fs::path& file, std::string& name) {

@@ -31,9 +31,26 @@ std::string GameGenerator(const std::filesystem::path& src, const std::string& g
 bool RunGameGenerator(const std::string& program, const std::filesystem::path& genDir, std::string& error,
                       bool outputToStderr = false);
 
-// Reads a script source as the compiler wants it: a file that is valid UTF-8 is converted to
-// Shift-JIS, any other is taken as Shift-JIS already. False when the file cannot be read. A
-// character with no Shift-JIS form adds a "PATH:LINE: error: …" line to *problems.
+// How a script source is written: auto takes a file that is valid UTF-8 as UTF-8, any other as
+// Shift-JIS.
+enum class SourceEncoding { Auto, Utf8, ShiftJis };
+
+// One problem of a source's text: its line (from 1) and the message.
+struct SourceProblem {
+    int line;
+    std::string message;
+};
+
+// Turns a script source's bytes into the engine's Shift-JIS text (a UTF-8 byte-order mark is
+// dropped). Every character Shift-JIS cannot hold is a problem naming it and its column (the text
+// goes on without it). Bytes that are not valid in the encoding (UTF-8 asked for, or neither UTF-8
+// nor Shift-JIS) are one problem at their line and column, and the result is false: such a text is
+// never compiled as garbled characters.
+bool DecodeScriptSource(std::string raw, SourceEncoding encoding, std::string& sjis,
+                        std::vector<SourceProblem>& problems);
+
+// Reads a script source as the compiler wants it (DecodeScriptSource, auto). False when the file
+// cannot be read or is not valid text; each problem adds a "PATH:LINE: error: …" line to *problems.
 bool ReadScriptSource(const std::string& path, std::string& sjis, std::string* problems);
 
 // The archive entry name build gives a source file (its base name in Shift-JIS, upper-cased);

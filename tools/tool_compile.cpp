@@ -9,6 +9,7 @@
 #include "resources/sub.h"
 #include "script/compile.h"
 #include "script/script.h"
+#include "game_source.h"
 #include "tool.h"
 
 namespace {
@@ -36,37 +37,21 @@ void OnScriptError(int kind, const std::string& script, int line, const std::str
     PrintDiagnostic(PathOf(script), line, SjisToUtf8(message));
 }
 
-// Reads a source as Shift-JIS. UTF-8 sources are converted line by line, so that every character
-// Shift-JIS cannot hold is reported with its own line.
+// Reads a source as Shift-JIS in the encoding asked for; each problem of its text is reported
+// with its line. A text that is not valid in its encoding is not compiled.
 bool ReadSourceText(const std::string& path, std::string& text) {
     std::vector<unsigned char> bytes;
     if (!ToolReadFile(path, bytes)) return false;
-    std::string raw(bytes.begin(), bytes.end());
-    bool utf8 = sourceEncoding == Encoding::Utf8 || (sourceEncoding == Encoding::Auto && IsValidUtf8(raw));
-    if (!utf8) {
-        text = raw;
-        return true;
+    const SourceEncoding encoding = sourceEncoding == Encoding::Utf8   ? SourceEncoding::Utf8
+                                    : sourceEncoding == Encoding::Sjis ? SourceEncoding::ShiftJis
+                                                                       : SourceEncoding::Auto;
+    std::vector<SourceProblem> problems;
+    const bool usable = DecodeScriptSource(std::string(bytes.begin(), bytes.end()), encoding, text, problems);
+    for (const SourceProblem& p : problems) {
+        errorCount++;
+        PrintDiagnostic(path, p.line - 1, p.message);
     }
-    if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3); // byte-order mark
-    text.clear();
-    size_t start = 0;
-    int line = 0;
-    while (start <= raw.size()) {
-        size_t end = raw.find_first_of("\r\n", start);
-        std::string piece = raw.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::string sjis;
-        if (!Utf8ToSjis(piece, sjis)) {
-            errorCount++;
-            PrintDiagnostic(path, line, "character that Shift-JIS cannot hold");
-        }
-        text += sjis;
-        if (end == std::string::npos) break;
-        size_t next = end + 1;
-        if (raw[end] == '\r' && next < raw.size() && raw[next] == '\n') next++;
-        text += raw.substr(end, next - end);
-        start = next;
-        line++;
-    }
+    if (!usable) text.clear();
     return true;
 }
 

@@ -42,6 +42,35 @@ fs::path FreshDir(const char* name) {
 }
 } // namespace
 
+// Text that is not valid in its encoding: one error naming the place, never garbled characters;
+// characters Shift-JIS cannot hold: each named with its column.
+TEST(CompileTool, EncodingErrorsNameThePlace) {
+    struct Case {
+        const char* encoding;
+        std::string text;
+        const char* error;
+    } cases[] = {
+        // Shift-JIS bytes (テスト on line 2) read as UTF-8.
+        {"utf8", "ok\nab\x83\x65\x83\x58\x83\x67\n", ":2: error: not valid UTF-8 at line 2, column 3"},
+        // Neither encoding: 0xFF is no Shift-JIS byte either.
+        {"auto", "abc\nx\xFF\n",
+         ":2: error: neither valid UTF-8 nor valid Shift-JIS at line 2, column 2 (byte 0xFF)"},
+        {"sjis", "\x83\n", ":1: error: not valid Shift-JIS at line 1, column 1 (byte 0x83)"},
+        {"auto", "a\nxé y€\n", ":2: error: the character 'é' (U+00E9) at column 2 has no Shift-JIS form"},
+    };
+    for (const Case& c : cases) {
+        fs::path dir = FreshDir("compile_tool_encoding");
+        Write(dir / "src/_DEF.s", "; definitions\n");
+        Write(dir / "src/start.s", c.text);
+        ToolRun r =
+            RunTool(std::string("compile --encoding ") + c.encoding + " " + (dir / "src").string(), dir);
+        EXPECT_EQ(r.status, 1) << c.error;
+        const std::string start = (dir / "src/start.s").string();
+        EXPECT_NE(r.err.find(start + c.error), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("cannot hold"), std::string::npos) << r.err; // one error, not one a line
+    }
+}
+
 TEST(CompileTool, ReportsErrorsWithLinesAndStillWritesImages) {
     fs::path dir = FreshDir("compile_tool_errors");
     Write(dir / "src/_DEF.s", "defs\n#HERO\tアキ\n");
@@ -51,7 +80,8 @@ TEST(CompileTool, ReportsErrorsWithLinesAndStillWritesImages) {
     EXPECT_EQ(r.status, 1);
     std::string start = (dir / "src/start.s").string();
     EXPECT_NE(r.err.find(start + ":4: error: label defined twice"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(start + ":5: error: character that Shift-JIS cannot hold"), std::string::npos)
+    EXPECT_NE(r.err.find(start + ":5: error: the character '☃' (U+2603) at column 1 has no Shift-JIS form"),
+              std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find(start + ":6: error: unknown command"), std::string::npos) << r.err;
     ASSERT_TRUE(fs::exists(dir / "src/start.CMP"));
