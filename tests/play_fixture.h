@@ -96,6 +96,25 @@ inline bool Has(const std::string& line, const std::string& text) {
     return line.find(text) != std::string::npos;
 }
 
+// Writes a test game's source picture: w × h pixels, pixel (x, y) colour(x, y) as 0xAARRGGBB,
+// making its folder.
+template <typename Colour>
+::testing::AssertionResult WritePicture(const fs::path& path, int w, int h, Colour colour) {
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            px[static_cast<size_t>(y) * w + x] = colour(x, y); // little-endian: B, G, R, A in memory
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    std::string error;
+    if (PngWriteFile(path.string(), w, h, reinterpret_cast<const uint8_t*>(px.data()), error))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << path << ": " << error;
+}
+// The same with one colour (0xAARRGGBB) everywhere.
+inline ::testing::AssertionResult WriteSolidPicture(const fs::path& path, int w, int h, uint32_t argb) {
+    return WritePicture(path, w, h, [argb](int, int) { return argb; });
+}
+
 // A screenshot the player wrote (`shot NAME.png`), read back; a missing or unreadable file fails
 // the test and reads as one black pixel.
 struct Shot {

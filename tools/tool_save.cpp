@@ -50,18 +50,6 @@ int DumpSystemData(const std::string& path, const std::vector<unsigned char>& by
     return 0;
 }
 
-std::vector<std::string> Lines(const std::string& page) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < page.size()) {
-        size_t nl = page.find('\n', start);
-        if (nl == std::string::npos) nl = page.size();
-        lines.push_back(page.substr(start, nl - start));
-        start = nl + 1;
-    }
-    return lines;
-}
-
 void Array(std::ostringstream& o, const std::string* first, int count) {
     o << "[";
     for (int i = 0; i < count; i++)
@@ -81,7 +69,7 @@ int DumpSlot(const std::string& path, const std::vector<unsigned char>& bytes,
         const SlotTextField& f = kSlotTextFields[i];
         o << ",\"" << f.key << "\":";
         if (f.first == kSlotFieldPage) {
-            std::vector<std::string> lines = Lines(r.Fields[f.first]);
+            std::vector<std::string> lines = SplitPageLines(r.Fields[f.first]);
             Array(o, lines.data(), static_cast<int>(lines.size()));
         } else if (f.repeat > 1) {
             Array(o, &r.Fields[f.first], f.repeat);

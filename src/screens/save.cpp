@@ -532,18 +532,6 @@ bool SaveGame(int n) {
 
 namespace {
 
-std::vector<std::string> SplitLines(const std::string& page) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < page.size()) {
-        size_t nl = page.find('\n', start);
-        if (nl == std::string::npos) nl = page.size();
-        lines.push_back(page.substr(start, nl - start));
-        start = nl + 1;
-    }
-    return lines;
-}
-
 // The saved game's state back into the engine, in the order the story needs it: variables,
 // scene, script and interpreter, sound, page and name plate.
 void ApplySlot(const SlotRecord& r, ScriptSlot& loaded, int readBase) {
@@ -600,7 +588,7 @@ void ApplySlot(const SlotRecord& r, ScriptSlot& loaded, int readBase) {
     backlog.Scenes.assign(r.BacklogScenes.begin() + first, r.BacklogScenes.begin() + count);
     backlog.Speakers.assign(r.BacklogSpeakers.begin() + first, r.BacklogSpeakers.begin() + count);
 
-    text.PageLines = SplitLines(r.Fields[kSlotFieldPage]);
+    text.PageLines = SplitPageLines(r.Fields[kSlotFieldPage]);
     RedrawPage(text.PageLines, 0xFFFFFFFF);
     win.NamePlateText = r.Fields[kSlotFieldNamePlate];
     if (!win.NamePlateText.empty()) ShowNamePlate(win.NamePlateText, -1);
@@ -644,4 +632,16 @@ void SaveInit() {
         SaveGame(slot);
         choiceOpening = false;
     };
+}
+
+std::vector<std::string> SplitPageLines(const std::string& page) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < page.size()) {
+        size_t nl = page.find('\n', start);
+        if (nl == std::string::npos) nl = page.size();
+        lines.push_back(page.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return lines;
 }

@@ -161,6 +161,8 @@ bool SaveGame(int n);
 bool LoadGame(int n);
 // The save/load screen's opening: SlotExists and SlotCaption of slots 1..100 from the files.
 void ScanSlots();
+// The saved page field (lines joined with "\n") as its lines: LoadGame and `akaritool save dump`.
+std::vector<std::string> SplitPageLines(const std::string& page);
 // The save/load screen's hover: slot n's thumbnail (thumbnailBytes) into out. False when the
 // slot has no file or it is too short.
 bool ReadSlotThumbnail(int n, uint8_t* out, int thumbnailBytes);

@@ -290,7 +290,6 @@ void MapFrame() {
     }
     if (map.Phase == kMapWarning) DrawWarning();
     PlatBlendSet(kPlatBlendAlpha, 255);
-    ComposeChanged(); // the cursor follows the pointer and the counters step every frame
 }
 
 void MapClick(int pressed) {

@@ -313,7 +313,6 @@ void Highlight(const ViewerRect& r, bool pointed, int& fade) {
     } else if (fade > 0) {
         Light(r, 16 * fade);
         fade--;
-        ComposeChanged();
     }
 }
 
@@ -531,10 +530,7 @@ void ViewerFrame() {
         GpuImageDraw(ox + v.View.CaptionX, oy + v.View.CaptionY, v.CaptionImage, 1);
     }
     if (v.OpenItem > 0) {
-        if (v.ZoomStep < kViewerFadeFrames) {
-            v.ZoomStep++;
-            ComposeChanged();
-        }
+        if (v.ZoomStep < kViewerFadeFrames) v.ZoomStep++;
         const int s = v.ZoomStep, x = v.View.CellX[v.OpenItem], y = v.View.CellY[v.OpenItem];
         const int w = v.View.CellWidth, h = v.View.CellHeight, W = global.GameWidth, H = global.GameHeight;
         GpuImageDrawStretched(ox + x * (16 - s) / 16, oy + y * (16 - s) / 16,
@@ -557,7 +553,6 @@ void ViewerFrame() {
         int a = f % 128;
         if (f & 64) a = 127 - a;
         Light(CellRect(v.MusicChoice), 4 * a);
-        ComposeChanged();
     }
     PlatBlendSet(kPlatBlendAlpha, 255);
 }

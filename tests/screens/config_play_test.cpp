@@ -15,19 +15,6 @@ namespace {
 
 constexpr uint32_t kSheet = 0x202020, kLit = 0xFF8000, kKnob = 0xFFFFFF;
 
-void WritePicture(const fs::path& p, int w, int h, uint32_t rgb) {
-    std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < bgra.size(); i += 4) {
-        bgra[i] = rgb & 0xFF;
-        bgra[i + 1] = (rgb >> 8) & 0xFF;
-        bgra[i + 2] = (rgb >> 16) & 0xFF;
-        bgra[i + 3] = 0xFF;
-    }
-    fs::create_directories(p.parent_path());
-    std::string error;
-    ASSERT_TRUE(PngWriteFile(p.string(), w, h, bgra.data(), error)) << error;
-}
-
 void WriteTone(const fs::path& p, double seconds, double hz) {
     PcmAudio audio;
     audio.channels = 2;
@@ -62,9 +49,9 @@ class SettingsPlay : public SpineDirTest {
         SpineDirTest::SetUp();
         src = dir / "src";
         fs::copy(FixtureSource("settings"), src, fs::copy_options::recursive);
-        WritePicture(src / "images/sys_cfg1.png", 640, 480, kSheet);
-        WritePicture(src / "images/sys_cfg2.png", 640, 480, kLit);
-        WritePicture(src / "images/sys_cfg3.png", 10, 30, kKnob);
+        ASSERT_TRUE(WriteSolidPicture(src / "images/sys_cfg1.png", 640, 480, 0xFF000000 | kSheet));
+        ASSERT_TRUE(WriteSolidPicture(src / "images/sys_cfg2.png", 640, 480, 0xFF000000 | kLit));
+        ASSERT_TRUE(WriteSolidPicture(src / "images/sys_cfg3.png", 10, 30, 0xFF000000 | kKnob));
         WriteTone(src / "music/01.wav", 8, 330);
         WriteTone(src / "voice/CV_TEST.wav", 0.5, 500);
         ASSERT_TRUE(BuildGame(src, "game"));
@@ -72,21 +59,7 @@ class SettingsPlay : public SpineDirTest {
     std::vector<std::string> Play(const std::string& input, const std::string& options = kPlayOptions) {
         return PlayLines("game", kWatch + input, options);
     }
-    struct Shot {
-        int w = 0, h = 0;
-        std::vector<uint8_t> bgra;
-        uint32_t At(int x, int y) const {
-            const uint8_t* p = &bgra[(static_cast<size_t>(y) * w + x) * 4];
-            return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-        }
-    };
-    Shot Read(const std::string& name) {
-        Shot s;
-        std::string error;
-        EXPECT_TRUE(PngReadFile((dir / "shots" / name).string(), s.w, s.h, s.bgra, error)) << error;
-        if (s.bgra.empty()) s.bgra.assign(4, 0), s.w = s.h = 1;
-        return s;
-    }
+    Shot Read(const std::string& name) { return ReadShot(dir / "shots" / name); }
     fs::path src;
 };
 

@@ -13,12 +13,6 @@ namespace {
 
 constexpr uint32_t kRoom = 0x2040A0, kStreet = 0x30A040, kGirl = 0xC04050, kBase = 0x101828;
 
-void WritePicture(const fs::path& p, int w, int h, uint32_t argb) {
-    std::vector<uint32_t> px(static_cast<size_t>(w) * h, argb);
-    std::string error;
-    ASSERT_TRUE(PngWriteFile(p.string(), w, h, reinterpret_cast<const uint8_t*>(px.data()), error)) << error;
-}
-
 void WriteVoice(const fs::path& p, double hz) {
     PcmAudio audio;
     audio.channels = 1;
@@ -37,18 +31,20 @@ class BacklogPlay : public SpineDirTest {
         fs::create_directories(src / "images");
         fs::create_directories(src / "voice");
         const fs::path i = src / "images";
-        WritePicture(i / "room.png", 1280, 720, 0xFF000000 | kRoom);
-        WritePicture(i / "street.png", 1280, 720, 0xFF000000 | kStreet);
-        WritePicture(i / "girl.png", 200, 400, 0xFF000000 | kGirl);
-        WritePicture(i / "win_parts.png", 24, 24, 0xC0202040);
-        WritePicture(i / "SYS_QB03A.png", 40, 30, 0xFF8080FF);
-        WritePicture(i / "sys_bl_base.png", 1280, 720, 0xFF000000 | kBase);
-        WritePicture(i / "sys_bl_bar.png", 48, 611, 0xFF404040);
-        WritePicture(i / "sys_bl_cur.png", 48, 74, 0xFFA0A0A0);
+        ASSERT_TRUE(WriteSolidPicture(i / "room.png", 1280, 720, 0xFF000000 | kRoom));
+        ASSERT_TRUE(WriteSolidPicture(i / "street.png", 1280, 720, 0xFF000000 | kStreet));
+        ASSERT_TRUE(WriteSolidPicture(i / "girl.png", 200, 400, 0xFF000000 | kGirl));
+        ASSERT_TRUE(WriteSolidPicture(i / "win_parts.png", 24, 24, 0xC0202040));
+        ASSERT_TRUE(WriteSolidPicture(i / "SYS_QB03A.png", 40, 30, 0xFF8080FF));
+        ASSERT_TRUE(WriteSolidPicture(i / "sys_bl_base.png", 1280, 720, 0xFF000000 | kBase));
+        ASSERT_TRUE(WriteSolidPicture(i / "sys_bl_bar.png", 48, 611, 0xFF404040));
+        ASSERT_TRUE(WriteSolidPicture(i / "sys_bl_cur.png", 48, 74, 0xFFA0A0A0));
         for (const char* n : {"sys_bl_up1", "sys_bl_down1", "sys_bl_vr1"})
-            WritePicture(i / (std::string(n) + ".png"), 48, n[7] == 'v' ? 36 : 46, 0xFF6060C0);
+            ASSERT_TRUE(
+                WriteSolidPicture(i / (std::string(n) + ".png"), 48, n[7] == 'v' ? 36 : 46, 0xFF6060C0));
         for (const char* n : {"sys_bl_up2", "sys_bl_down2", "sys_bl_vr2"})
-            WritePicture(i / (std::string(n) + ".png"), 48, n[7] == 'v' ? 36 : 46, 0xFFE0C040);
+            ASSERT_TRUE(
+                WriteSolidPicture(i / (std::string(n) + ".png"), 48, n[7] == 'v' ? 36 : 46, 0xFFE0C040));
         for (const char* v : {"AK001", "AK002", "HI001", "HI002"})
             WriteVoice(src / "voice" / (std::string(v) + ".wav"), v[0] == 'A' ? 600 : 400);
         ASSERT_TRUE(BuildGame(src, "game"));

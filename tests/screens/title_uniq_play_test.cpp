@@ -6,27 +6,11 @@
 #include "png_io.h"
 #include "test_audio.h"
 
-#include <functional>
-
 using namespace spine;
 
 namespace {
 
 constexpr uint32_t kGreen = 0x208020, kWhite = 0xFFFFFF;
-
-// A picture whose pixel (x, y) is colour(x, y) (0xAARRGGBB).
-void WritePicture(const fs::path& p, int w, int h, const std::function<uint32_t(int, int)>& colour) {
-    std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            const uint32_t c = colour(x, y);
-            uint8_t* q = &bgra[(static_cast<size_t>(y) * w + x) * 4];
-            q[0] = c & 0xFF, q[1] = (c >> 8) & 0xFF, q[2] = (c >> 16) & 0xFF, q[3] = c >> 24;
-        }
-    fs::create_directories(p.parent_path());
-    std::string error;
-    ASSERT_TRUE(PngWriteFile(p.string(), w, h, bgra.data(), error)) << error;
-}
 
 class MapPlay : public SpineDirTest {
   protected:
@@ -35,16 +19,15 @@ class MapPlay : public SpineDirTest {
         fs::path src = dir / "src";
         fs::copy(FixtureSource("map"), src, fs::copy_options::recursive);
         // The town: green, with a white square of 40 pixels around the target (400, 300).
-        WritePicture(src / "images/map_town.png", 1280, 720, [](int x, int y) {
+        ASSERT_TRUE(WritePicture(src / "images/map_town.png", 1280, 720, [](int x, int y) {
             return x >= 380 && x < 420 && y >= 280 && y < 320 ? 0xFF000000 | kWhite : 0xFF000000 | kGreen;
-        });
-        auto solid = [](uint32_t c) { return [c](int, int) { return c; }; };
-        WritePicture(src / "images/CUR1.png", 112, 114, solid(0xFFFF00FF));
-        WritePicture(src / "images/CUR1a.png", 112, 114, solid(0xFFFFFF00));
-        WritePicture(src / "images/n_return1.png", 160, 160, solid(0xFF0000FF));
-        WritePicture(src / "images/n_return2.png", 160, 160, solid(0xFF00FFFF));
-        WritePicture(src / "images/warning_base.png", 1280, 720, solid(0x80FF0000));
-        WritePicture(src / "images/warning_w.png", 100, 100, solid(0xFFFFFFFF));
+        }));
+        ASSERT_TRUE(WriteSolidPicture(src / "images/CUR1.png", 112, 114, 0xFFFF00FF));
+        ASSERT_TRUE(WriteSolidPicture(src / "images/CUR1a.png", 112, 114, 0xFFFFFF00));
+        ASSERT_TRUE(WriteSolidPicture(src / "images/n_return1.png", 160, 160, 0xFF0000FF));
+        ASSERT_TRUE(WriteSolidPicture(src / "images/n_return2.png", 160, 160, 0xFF00FFFF));
+        ASSERT_TRUE(WriteSolidPicture(src / "images/warning_base.png", 1280, 720, 0x80FF0000));
+        ASSERT_TRUE(WriteSolidPicture(src / "images/warning_w.png", 100, 100, 0xFFFFFFFF));
         for (const char* s : {"SSE11", "SSE12", "SSE13", "SSE14"})
             ASSERT_TRUE(WriteTone(src / "se" / (std::string(s) + ".wav"), 22050, 1, 1, 300, 6000));
         if (!WithoutButtonAndCursor()) {

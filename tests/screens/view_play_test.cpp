@@ -14,15 +14,6 @@ namespace {
 constexpr uint32_t kBase = 0x202020, kLit = 0xFF8000, kPlate = 0x808080;
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
 
-void WriteSolid(const fs::path& p, int w, int h, uint32_t rgb) {
-    std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < bgra.size(); i += 4)
-        bgra[i] = rgb & 0xFF, bgra[i + 1] = (rgb >> 8) & 0xFF, bgra[i + 2] = rgb >> 16, bgra[i + 3] = 0xFF;
-    fs::create_directories(p.parent_path());
-    std::string error;
-    ASSERT_TRUE(PngWriteFile(p.string(), w, h, bgra.data(), error)) << error;
-}
-
 // Digit d of the percentage strip: rows 10 d .. 10 d + 9, colour DigitColour(d).
 uint32_t DigitColour(int d) {
     return uint32_t(d * 25) << 16 | 0x40;
@@ -42,23 +33,16 @@ class ViewerPlay : public SpineDirTest {
         SpineDirTest::SetUp();
         fs::path src = dir / "src";
         fs::copy(FixtureSource("gallery"), src, fs::copy_options::recursive);
-        WriteSolid(src / "images/g_base.png", 640, 480, kBase);
-        WriteSolid(src / "images/g_lit.png", 640, 480, kLit);
-        WriteSolid(src / "images/g_plate.png", 60, 40, kPlate);
+        ASSERT_TRUE(WriteSolidPicture(src / "images/g_base.png", 640, 480, 0xFF000000 | kBase));
+        ASSERT_TRUE(WriteSolidPicture(src / "images/g_lit.png", 640, 480, 0xFF000000 | kLit));
+        ASSERT_TRUE(WriteSolidPicture(src / "images/g_plate.png", 60, 40, 0xFF000000 | kPlate));
         const std::pair<const char*, uint32_t> pictures[] = {
             {"cg_a", kRed}, {"cg_b", kGreen}, {"cg_c", 0x0000FF}, {"cg_d", 0xFFFF00}, {"cg_e", 0x00FFFF}};
         for (const auto& p : pictures)
-            WriteSolid(src / "images" / (std::string(p.first) + ".png"), 640, 480, p.second);
-        std::vector<uint8_t> digits(10 * 100 * 4);
-        for (int y = 0; y < 100; y++)
-            for (int x = 0; x < 10; x++) {
-                uint8_t* q = &digits[(y * 10 + x) * 4];
-                const uint32_t c = DigitColour(y / 10);
-                q[0] = c & 0xFF, q[1] = (c >> 8) & 0xFF, q[2] = c >> 16, q[3] = 0xFF;
-            }
-        std::string error;
-        ASSERT_TRUE(PngWriteFile((src / "images/g_digits.png").string(), 10, 100, digits.data(), error))
-            << error;
+            ASSERT_TRUE(WriteSolidPicture(src / "images" / (std::string(p.first) + ".png"), 640, 480,
+                                          0xFF000000 | p.second));
+        ASSERT_TRUE(WritePicture(src / "images/g_digits.png", 10, 100,
+                                 [](int, int y) { return 0xFF000000 | DigitColour(y / 10); }));
         ASSERT_TRUE(WriteTone(src / "music/01.wav", 22050, 2, 3, 330, 8000));
         ASSERT_TRUE(WriteTone(src / "music/02.wav", 22050, 2, 3, 440, 8000));
         ASSERT_TRUE(BuildGame(src, "game"));
