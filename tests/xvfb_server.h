@@ -24,14 +24,18 @@ struct XvfbServer {
         return stat(kPath, &st) == 0;
     }
 
-    // Starts the server with a screen of the given geometry ("WxHxD"). False (with *why) when it
-    // does not come up within ten seconds.
-    bool Start(const char* geometry, std::string* why) {
+    // Starts the server with a screen of the given geometry ("WxHxD"). With a folder, the
+    // server keeps its screen there as the file Xvfb_screen0 (an XWD picture it updates as it
+    // draws), so a test can read what the screen shows. False (with *why) when it does not come
+    // up within ten seconds.
+    bool Start(const char* geometry, std::string* why, const char* screenDir = nullptr) {
         int fds[2];
         if (pipe(fds) != 0) return Fail(why, "pipe failed");
         std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {kPath,    "-displayfd", fd.c_str(), "-screen", "0",
-                              geometry, "-nolisten",  "tcp",      nullptr};
+        const char* argv[] = {kPath,       "-displayfd", fd.c_str(),
+                              "-screen",   "0",          geometry,
+                              "-nolisten", "tcp",        screenDir ? "-fbdir" : nullptr,
+                              screenDir,   nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);

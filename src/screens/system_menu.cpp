@@ -165,10 +165,11 @@ void DrawSystemMenu() {
 }
 
 void SystemMenuPointer() {
+    // The move that opens the top bar also points at the item under it (below): a click that
+    // follows without another move takes that item.
+    if (menu.Which == 0 && Setting(kSettingDisplayMode) != 0 && input.MouseRawY < kTopBarHeight)
+        OpenSystemMenu(2);
     switch (menu.Which) {
-    case 0:
-        if (Setting(kSettingDisplayMode) != 0 && input.MouseRawY < kTopBarHeight) OpenSystemMenu(2);
-        break;
     case 1: {
         const int x = input.MouseX - menu.X, y = input.MouseY - menu.Y;
         const bool inside =

@@ -101,6 +101,7 @@ TEST_F(SystemMenuTest, TheTopBarFollowsThePointerInFullScreen) {
     ASSERT_EQ(SetDisplayMode(1), 0);
     Raw(100, 5);
     EXPECT_EQ(systemMenu.Which, 2);
+    EXPECT_EQ(systemMenu.Pointed, 1) << "the move that opens the bar points at its item";
     Raw(130, 10);
     EXPECT_EQ(systemMenu.Pointed, 2);
     ComposeFrame();
@@ -111,8 +112,7 @@ TEST_F(SystemMenuTest, TheTopBarFollowsThePointerInFullScreen) {
     // leaves the bar open and goes on to the game.
     for (auto [phase, kind] : {std::pair{1, kDialogToTitle}, std::pair{2, kDialogEndRecollection}}) {
         script.SystemVars[kSysStoryState] = phase;
-        Raw(131, 10); // opens the bar
-        Raw(130, 10); // points at item 2
+        Raw(130, 10); // opens the bar on item 2
         EXPECT_TRUE(ButtonDown(kButtonLeft));
         EXPECT_EQ(systemMenu.Which, 0);
         EXPECT_EQ(global.DialogKind, kind);
