@@ -516,6 +516,14 @@ std::string PlatHostPath(const std::string& path) {
     return ResolveHost(ep, ep.Parts.size());
 }
 
+bool PlatFileModifiedTime(const std::string& path, int64_t* nanoseconds) {
+    std::string host = PlatHostPath(path);
+    struct stat st;
+    if (host.empty() || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    *nanoseconds = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
 bool PlatDirExists(const std::string& path) {
     std::string host = PlatHostPath(path);
     struct stat st;

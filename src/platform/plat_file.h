@@ -46,6 +46,10 @@ void PlatFileClose(int handle);
 bool PlatFileReadAll(const std::string& path, std::vector<unsigned char>& out);
 // True when the path opens as a file (disk or archive).
 bool PlatFileExists(const std::string& path);
+// The time a disk file was last written, in nanoseconds since 1970 (a rename keeps it, so it
+// moves with the file). False when the path is not a file on the disk (an archive entry has no
+// time of its own).
+bool PlatFileModifiedTime(const std::string& path, int64_t* nanoseconds);
 // True when the path names a folder on the disk.
 bool PlatDirExists(const std::string& path);
 // Creates a folder on the disk (its parent must exist). True when it exists afterwards.

@@ -320,6 +320,20 @@ void ScanSlots() {
     }
 }
 
+int NewestSlot() {
+    int newest = 0;
+    int64_t newestTime = 0;
+    for (int n = 1; n <= kSlotCount; n++) {
+        int64_t t = 0;
+        if (!save.SlotExists[n] || !PlatFileModifiedTime(SlotFileName(n), &t)) continue;
+        if (newest == 0 || t > newestTime) { // strictly newer: a tie keeps the lower slot
+            newest = n;
+            newestTime = t;
+        }
+    }
+    return newest;
+}
+
 bool ReadSlotThumbnail(int n, uint8_t* out, int thumbnailBytes) {
     if (n < 1 || n > kSlotCount || thumbnailBytes <= 0) return false;
     int fh = PlatFileOpen(SlotFileName(n));

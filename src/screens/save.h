@@ -161,6 +161,12 @@ bool SaveGame(int n);
 bool LoadGame(int n);
 // The save/load screen's opening: SlotExists and SlotCaption of slots 1..100 from the files.
 void ScanSlots();
+// The load screen's continue: of the slots ScanSlots found a file in, the one written last,
+// by its file's modification time; 0 when there is none. Equal times (a clock that steps in
+// milliseconds, saves copied together) go to the lower slot: the rotations keep the newest of
+// the automatic and of the quick saves in the lowest slot of their ten, and a rename keeps a
+// file's time, so the lower of two equal slots there is the newer save.
+int NewestSlot();
 // The saved page field (lines joined with "\n") as its lines: LoadGame and `akaritool save dump`.
 std::vector<std::string> SplitPageLines(const std::string& page);
 // The save/load screen's hover: slot n's thumbnail (thumbnailBytes) into out. False when the
