@@ -145,6 +145,11 @@ extern SaveState save;
 
 // Start-up (InitEngine): connects the automatic save of the choices and click maps.
 void SaveInit();
+// Start-up (InitEngine, once the save folder is chosen): removes from the save folder the
+// temporary files of slot or system data writes that a crash or kill cut short (the files they
+// were to replace are whole, old). Only names of exactly that form are touched. Returns the
+// count removed.
+int RemoveUnfinishedSaves();
 
 // The file name of slot n (0 the system data) in SaveDir: "…\save%02d.sav".
 std::string SlotFileName(int n);
