@@ -267,6 +267,9 @@ void AskPanel(const std::string& message, int kind) {
     global.DialogKind = kind;
     panel.Pointed = 0;
     panel.Counter = 0;
+    // A button that opens under the resting pointer is pointed at once: the pointer need not move
+    // before a click answers (the window menu and the keys open panels without moving it).
+    if (Kind().buttons == kYesNoButtons || Kind().buttons == kOkButton) PanelPointer();
     if (kind == kDialogTextInput) StartNameInput();
     ComposeChanged();
 }

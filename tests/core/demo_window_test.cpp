@@ -206,6 +206,24 @@ struct Layout {
         const int h = PictureSize("sys_sel").second, top = Get("layout_a")[7] / 2;
         return top + (h + 20) * i - (h + 20) * n / 2 + h / 2;
     }
+    // The middle of the title's or another menu's choice with the caption, from the script's
+    // choices (the lines that start with "<", one menu a script).
+    int MenuChoiceY(const std::string& script, const std::string& caption) const {
+        std::istringstream in(ReadText(fs::path(AKARI_SOURCE_DIR) / "demo/scripts" / (script + ".s")));
+        std::vector<std::string> captions;
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] == '<') captions.push_back(line.substr(1));
+        for (size_t i = 0; i < captions.size(); i++)
+            if (captions[i] == caption) return ChoiceY(int(i), int(captions.size()));
+        ADD_FAILURE() << script << ".s has no choice " << caption;
+        return 0;
+    }
+    // The middle of save slot n (1..10) of a page: two columns of five.
+    std::pair<int, int> SaveSlot(int n) const {
+        const std::vector<int> s = Get("save_layout_1"); // slot w, h, x, y, column step, row step
+        const int column = (n - 1) / 5, row = (n - 1) % 5;
+        return {s[2] + column * s[4] + s[0] / 2, s[3] + row * s[5] + s[1] / 2};
+    }
     // The middle of a settings control's rectangle.
     std::pair<int, int> SettingsControl(int n) const {
         const std::vector<int> r = Get("settings_rect_" + std::to_string(n));
@@ -244,14 +262,16 @@ Layout ReadLayout(const fs::path& config, const fs::path& images) {
 
 // ---- the tour ----
 
-// What a step's screen is checked by: the headless player's picture after the same input, or
-// (for what only a real display shows) the top bar's own pixels at the display's top.
-enum class Check { Picture, TopBar };
+// What a step's screen is checked by: the headless player's picture after the same input;
+// for what only a real display shows, the top bar's own pixels at the display's top; or the
+// engine's end (exit status 0) when the step quits the game.
+enum class Check { Picture, TopBar, Exit };
 
 struct Step {
     std::string name;  // the screenshot's name
     std::string input; // what the player does, as akaritool play input lines
-    std::vector<std::pair<std::string, std::string>> state; // what the headless player's state line says
+    // What the headless player's state line says ("!value": anything but the value).
+    std::vector<std::pair<std::string, std::string>> state;
     Check check = Check::Picture;
     int topBarItem = 0; // the top bar's item under the pointer (1..6), for Check::TopBar
 };
@@ -491,6 +511,8 @@ TEST_F(DemoWindowTour, EveryScreenOpensFromWhereAPlayerReachesIt) {
     // In full screen at 1600 × 900 the picture is centred: the display's top-left is (−160, −90)
     // in game coordinates; the top bar's items are 120 pixels wide.
     auto topBarItem = [](int k) { return std::to_string(-160 + (k - 1) * 120 + 60) + " -80"; };
+    auto title = [&](const char* caption) { return std::to_string(l.MenuChoiceY("stitle", caption)); };
+    auto extras = [&](const char* caption) { return std::to_string(l.MenuChoiceY("extras", caption)); };
     const std::vector<Step> steps = {
         {"story-first-page", "", {{"GameMode", "1"}, {"ClickWait", "1"}}},
         {"title-from-story",
@@ -532,12 +554,30 @@ TEST_F(DemoWindowTour, EveryScreenOpensFromWhereAPlayerReachesIt) {
          {{"SystemScreen", "5"}, {"SaveLoad", "{\"mode\":1,\"page\":0}"}}},
         {"story-after-top-bar-save", "click right 640 300", {{"SystemScreen", "0"}}},
         {"window-again", "move " + topBarItem(6) + "\nclick " + topBarItem(6), {{"DisplayMode", "0"}}},
+        {"load-for-the-map", "menu ロード", {{"SystemScreen", "5"}, {"SaveLoad", "{\"mode\":0,\"page\":0}"}}},
+        {"load-question", "click " + At(l.SaveSlot(1)), {{"PanelText", "\"ロードしますか？\""}}},
+        {"search-map", "click " + yes, {{"MapPhase", "!-1"}, {"script", "\"SEARCH\""}}},
+        {"title-from-map",
+         "menu タイトルへ戻る\nclick " + yes,
+         {{"script", "\"STITLE\""}, {"GameMode", "2"}}},
+        {"extras", "click 640 " + title("おまけ"), {{"script", "\"EXTRAS\""}, {"GameMode", "2"}}},
+        {"cg-gallery", "click 640 " + extras("ＣＧギャラリー"), {{"Viewer", "1"}}},
+        {"extras-after-gallery", "click right 640 300", {{"Viewer", "0"}}},
+        {"recollections", "click 640 " + extras("回想"), {{"Viewer", "2"}}},
+        {"extras-after-recollections", "click right 640 300", {{"Viewer", "0"}}},
+        {"music-room", "click 640 " + extras("音楽鑑賞"), {{"Viewer", "3"}}},
+        {"extras-after-music", "click right 640 300", {{"Viewer", "0"}}},
+        {"title-from-extras", "click 640 " + extras("もどる"), {{"script", "\"STITLE\""}}},
+        {"quit-panel-title", "click 640 " + title("おわる"), {{"PanelText", "\"ゲームを終了しますか？\""}}},
+        {"quit", "click " + yes, {{"quit", "true"}}, Check::Exit},
     };
 
     // The headless player's pictures and state lines after the same input.
     std::string input;
     for (const Step& s : steps)
-        input += s.input + "\nframes 5\nidle\nframes 30\nstate\nshot " + s.name + ".png\n";
+        input +=
+            s.input +
+            (s.check == Check::Exit ? "\n" : "\nframes 5\nidle\nframes 30\nstate\nshot " + s.name + ".png\n");
     fs::current_path(dir / "headless");
     std::vector<std::string> lines;
     std::string out;
@@ -548,12 +588,19 @@ TEST_F(DemoWindowTour, EveryScreenOpensFromWhereAPlayerReachesIt) {
               0)
         << err;
     fs::current_path(dir);
-    ASSERT_EQ(lines.size(), steps.size() + 1) << out << err;
+    // A state line a step, and the last one when the player stops (the quitting step has only that).
+    ASSERT_EQ(lines.size(), steps.size() + (steps.back().check == Check::Exit ? 0 : 1)) << out << err;
     for (size_t i = 0; i < steps.size(); i++)
-        for (const auto& [field, value] : steps[i].state)
-            ASSERT_EQ(Field(lines[i], field), value)
-                << steps[i].name << ": the headless player is elsewhere\n"
-                << lines[i];
+        for (const auto& [field, value] : steps[i].state) {
+            if (value[0] == '!')
+                ASSERT_NE(Field(lines[i], field), value.substr(1))
+                    << steps[i].name << ": the headless player is elsewhere\n"
+                    << lines[i];
+            else
+                ASSERT_EQ(Field(lines[i], field), value)
+                    << steps[i].name << ": the headless player is elsewhere\n"
+                    << lines[i];
+        }
 
     // The engine in its window.
     std::vector<std::string> engineEnv = env;
@@ -582,6 +629,14 @@ TEST_F(DemoWindowTour, EveryScreenOpensFromWhereAPlayerReachesIt) {
         for (std::string line; std::getline(in, line);) {
             Do(line);
             if (HasFatalFailure()) return;
+        }
+        if (s.check == Check::Exit) {
+            int status = 0;
+            const bool ended = WaitFor([&] { return waitpid(engine, &status, WNOHANG) == engine; });
+            ASSERT_TRUE(ended) << s.name << ": the engine did not end\n" << ReadText(dir / "engine.log");
+            engine = -1;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir / "engine.log");
+            continue;
         }
         const Shot want = ReadShot(dir / "want" / (s.name + ".png"));
         Shot shown;

@@ -47,6 +47,7 @@ TEST_F(PanelTest, LayoutFromThePicturesAndTheDialogOffsets) {
         settings.DialogOffsets[1] = c.dy1;
         settings.DialogOffsets[2] = c.dx2;
         settings.DialogOffsets[3] = c.dy2;
+        Point(0, 0); // off the buttons: a button under the pointer would open pointed
         Ask(kDialogQuit);
         // Panel centred: (640 − 200) / 2, (480 − 100) / 2; the button row's base 190 + 100 − 20.
         EXPECT_EQ(panel.X, 220);
@@ -70,6 +71,7 @@ TEST_F(PanelTest, LayoutFromThePicturesAndTheDialogOffsets) {
         ClosePanel();
     }
     // The name entry shows only the OK button, at the no button's place.
+    Point(0, 0);
     Ask(kDialogTextInput);
     ComposeFrame();
     EXPECT_EQ(Pixel(panel.NoX + 1, panel.NoY + 1), ButtonColour(kPanelOk));
@@ -115,6 +117,19 @@ TEST_F(PanelTest, EveryKindAnswersYesAndNo) {
     EXPECT_TRUE(ButtonDown(kButtonRight));
     EXPECT_EQ(global.DialogKind, 0);
     EXPECT_EQ(global.QuitRequested, 0);
+}
+
+// A panel that opens where the pointer rests (asked from the window menu or by a key) takes a
+// click on the button under it without a move first.
+TEST_F(PanelTest, AButtonUnderTheRestingPointerAnswersAtOnce) {
+    Ask(kDialogQuit);
+    PointAt(1);
+    ClosePanel();
+    Ask(kDialogQuit);
+    EXPECT_EQ(panel.Pointed, 1);
+    EXPECT_TRUE(ButtonDown(kButtonLeft));
+    EXPECT_EQ(global.QuitRequested, 1);
+    global.QuitRequested = 0;
 }
 
 TEST_F(PanelTest, TheNoticeFadesForThirtyTwoFramesAndARightClickEndsIt) {
