@@ -207,12 +207,13 @@ struct Layout {
         return top + (h + 20) * i - (h + 20) * n / 2 + h / 2;
     }
     // The middle of the title's or another menu's choice with the caption, from the script's
-    // choices (the lines that start with "<", one menu a script).
+    // choices (the lines that start with "<", one menu a script). A choice with a condition,
+    // "<(E999=1)…", is left out: the tour plays a game never cleared.
     int MenuChoiceY(const std::string& script, const std::string& caption) const {
         std::istringstream in(ReadText(fs::path(AKARI_SOURCE_DIR) / "demo/scripts" / (script + ".s")));
         std::vector<std::string> captions;
         for (std::string line; std::getline(in, line);)
-            if (!line.empty() && line[0] == '<') captions.push_back(line.substr(1));
+            if (line.size() > 1 && line[0] == '<' && line[1] != '(') captions.push_back(line.substr(1));
         for (size_t i = 0; i < captions.size(); i++)
             if (captions[i] == caption) return ChoiceY(int(i), int(captions.size()));
         ADD_FAILURE() << script << ".s has no choice " << caption;
@@ -514,11 +515,14 @@ TEST_F(DemoWindowTour, EveryScreenOpensFromWhereAPlayerReachesIt) {
     auto title = [&](const char* caption) { return std::to_string(l.MenuChoiceY("stitle", caption)); };
     auto extras = [&](const char* caption) { return std::to_string(l.MenuChoiceY("extras", caption)); };
     const std::vector<Step> steps = {
-        {"story-first-page", "", {{"GameMode", "1"}, {"ClickWait", "1"}}},
-        {"title-from-story",
-         "menu タイトルへ戻る\nclick " + yes,
-         {{"script", "\"STITLE\""}, {"GameMode", "2"}}},
-        {"name-entry", "click 640 " + std::to_string(l.ChoiceY(0, 4)), {{"DialogKind", "1"}}},
+        {"title", "", {{"script", "\"STITLE\""}, {"GameMode", "2"}}},
+        {"settings-from-title", "click 640 " + title("設定"), {{"SystemScreen", "4"}}},
+        {"title-after-settings", "click right 640 300", {{"SystemScreen", "0"}, {"GameMode", "2"}}},
+        {"continue-from-title",
+         "click 640 " + title("つづきから"),
+         {{"SystemScreen", "5"}, {"SaveLoad", "{\"mode\":0,\"page\":0}"}}},
+        {"title-after-continue", "click right 640 300", {{"SystemScreen", "0"}, {"GameMode", "2"}}},
+        {"name-entry", "click 640 " + title("はじめから"), {{"DialogKind", "1"}}},
         {"story", "key 28", {{"GameMode", "1"}, {"ClickWait", "1"}}},
         {"backlog-quick-button", "click " + At(backlog), {{"SystemScreen", "2"}}},
         {"story-again", "click right 640 300", {{"SystemScreen", "0"}}},
