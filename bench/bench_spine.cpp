@@ -10,7 +10,9 @@
 #include "platform/plat_display.h"
 #include "platform/plat_registry.h"
 
+#include "x_screen.h"
 #include "xvfb_server.h"
+#include "png_io.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -181,9 +183,9 @@ void BM_DemoPeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Game milliseconds from start-up to the demo's first click wait, as the headless player sees
-// it (its clock is the game's); -1 when it cannot tell.
-long FirstClickWaitMs(const fs::path& game) {
+// Game milliseconds from start-up to the demo's first wait for the player (its title's choice),
+// as the headless player sees it (its clock is the game's); -1 when it cannot tell.
+long FirstWaitMs(const fs::path& game) {
     fs::path input = BenchDir() / "first-wait.txt";
     std::ofstream(input) << "idle\n";
     std::string command = std::string(AKARITOOL_PATH) + " play " + game.string() + " --input " +
@@ -195,7 +197,9 @@ long FirstClickWaitMs(const fs::path& game) {
     char buffer[4096];
     for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;)
         out.append(buffer, n);
-    if (pclose(p) != 0 || out.find("\"ClickWait\":0") != std::string::npos) return -1;
+    const bool waiting =
+        out.find("\"ClickWait\":1") != std::string::npos || out.find("\"GameMode\":2") != std::string::npos;
+    if (pclose(p) != 0 || !waiting) return -1;
     size_t at = out.find("\"tick\":");
     return at == std::string::npos ? -1 : std::atol(out.c_str() + at + 7);
 }
@@ -224,16 +228,16 @@ double ProcessPeakMb(pid_t pid) {
     return -1;
 }
 
-// What a player's machine spends while the story waits for a click in a real window: `akari`
-// plays the demo (its own process, so nothing of the benchmark counts) until well past the first
-// click wait, then its whole-process CPU is read over 10 s. Without a display a private Xvfb
+// What a player's machine spends while the game waits for the player in a real window: `akari`
+// plays the demo (its own process, so nothing of the benchmark counts) until well past its first
+// wait (the title), then its whole-process CPU is read over 10 s. Without a display a private Xvfb
 // (1600 × 900) is started; with Mesa's software OpenGL there, the engine presents through SDL's
 // software renderer. Medians of three runs.
 void BM_IdleCpuWindow(benchmark::State& state) {
     fs::path game = DemoGame();
-    long waitMs = game.empty() ? -1 : FirstClickWaitMs(game);
+    long waitMs = game.empty() ? -1 : FirstWaitMs(game);
     if (waitMs < 0) {
-        state.SkipWithError("the demo game could not be built or reached no click wait");
+        state.SkipWithError("the demo game could not be built or reached no wait for the player");
         return;
     }
     XvfbServer server;
@@ -285,5 +289,76 @@ void BM_IdleCpuWindow(benchmark::State& state) {
     BenchFigure("peak_rss_window_mb", BenchMedian(peak), "MB");
 }
 BENCHMARK(BM_IdleCpuWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Wall time from starting `akari` on the demo to its window showing the title as the headless
+// player draws it (every pixel within the rounding of the display's blending, bar 4 %): a private
+// Xvfb (1600 × 900) whose screen is read as it draws, polled every few milliseconds. The server
+// has no window manager: the window stands centred, its menu strip above the picture. Medians of
+// five starts.
+void BM_StartupToTitleWindow(benchmark::State& state) {
+    fs::path game = DemoGame();
+    if (game.empty()) {
+        state.SkipWithError("the demo game could not be built");
+        return;
+    }
+    const fs::path shots = BenchDir() / "title-shot";
+    std::ofstream(BenchDir() / "title.txt") << "idle\nframes 60\nshot title.png\n";
+    const std::string command = std::string(AKARITOOL_PATH) + " play " + game.string() + " --input " +
+                                (BenchDir() / "title.txt").string() + " --out " + shots.string() +
+                                " --registry " + (BenchDir() / "registry.ini").string() + " >/dev/null 2>&1";
+    XScreenPicture title;
+    std::string error;
+    if (std::system(command.c_str()) != 0 ||
+        !PngReadFile((shots / "title.png").string(), title.w, title.h, title.bgra, error)) {
+        state.SkipWithError("the headless player drew no title");
+        return;
+    }
+    XvfbServer server;
+    const fs::path screenDir = BenchDir() / "screen";
+    fs::create_directories(screenDir);
+    constexpr int kScreenW = 1600, kScreenH = 900, kMenuStrip = 20;
+    if (!XvfbServer::Installed() || !server.Start("1600x900x24", &error, screenDir.c_str())) {
+        state.SkipWithError(("no Xvfb: " + error).c_str());
+        return;
+    }
+    const std::string screenFile = (screenDir / "Xvfb_screen0").string();
+    const int ox = (kScreenW - title.w) / 2, oy = (kScreenH - title.h - kMenuStrip) / 2 + kMenuStrip;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("DISPLAY", server.Display.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", BenchDir().c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(AKARI_PATH, AKARI_PATH, game.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        if (pid < 0) break;
+        bool shown = false;
+        while (!shown && MsSince(t0) < 30000 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            XScreenPicture screen;
+            shown = XScreenRead(screenFile, &screen) &&
+                    XScreenCompare(XScreenCrop(screen, ox, oy, title.w, title.h), title).Good();
+            if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        const double elapsed = MsSince(t0);
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        if (!shown) {
+            server.Stop();
+            state.SkipWithError("the window did not show the title");
+            return;
+        }
+        ms.push_back(elapsed);
+    }
+    server.Stop();
+    if (ms.empty()) return;
+    BenchFigure("startup_to_title_window_ms", BenchMedian(ms), "ms");
+}
+BENCHMARK(BM_StartupToTitleWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -7,6 +7,7 @@
 // here). The screenshots stay in build/test/tmp/demo-window-tour/ for a person to look at.
 // Skipped when Xvfb or xdotool is not installed (packages.txt names both).
 #include "play_fixture.h"
+#include "x_screen.h"
 #include "xvfb_server.h"
 
 #include <chrono>
@@ -63,97 +64,22 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
 
 // ---- the screen as the server shows it ----
 
-// The server's screen file (XWD: a big-endian header, a colour table, then the rows). Xvfb at
-// depth 24 keeps 32-bit pixels in the machine's byte order: B, G, R, unused.
-bool ReadScreen(const fs::path& file, Shot* out) {
-    const Bytes b = ReadBytes(file);
-    auto field = [&](int i) {
-        const uint8_t* p = &b[size_t(i) * 4];
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-    };
-    if (b.size() < 100) return false;
-    const uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
-                   bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
-    const size_t at = size_t(headerSize) + size_t(colours) * 12;
-    if (bitsPerPixel != 32 || byteOrder != 0 || width > 8192 || height > 8192 || bytesPerLine < width * 4 ||
-        b.size() < at + size_t(bytesPerLine) * height)
-        return false;
-    out->w = int(width);
-    out->h = int(height);
-    out->bgra.resize(size_t(width) * height * 4);
-    for (uint32_t y = 0; y < height; y++)
-        std::memcpy(&out->bgra[size_t(y) * width * 4], &b[at + size_t(y) * bytesPerLine], size_t(width) * 4);
-    for (size_t i = 3; i < out->bgra.size(); i += 4)
-        out->bgra[i] = 255;
-    return true;
+// A picture the headless player wrote; an unreadable one fails the test and reads as empty.
+XScreenPicture ReadPicture(const fs::path& path) {
+    XScreenPicture p;
+    std::string error;
+    EXPECT_TRUE(PngReadFile(path.string(), p.w, p.h, p.bgra, error)) << path << ": " << error;
+    return p;
 }
 
-// The part of a picture at (x, y), w × h; outside it reads black.
-Shot Crop(const Shot& s, int x, int y, int w, int h) {
-    Shot c;
-    c.w = w;
-    c.h = h;
-    c.bgra.assign(size_t(w) * h * 4, 0);
-    for (int j = 0; j < h; j++)
-        for (int i = 0; i < w; i++) {
-            const int sx = x + i, sy = y + j;
-            uint8_t* d = &c.bgra[(size_t(j) * w + i) * 4];
-            d[3] = 255;
-            if (sx >= 0 && sy >= 0 && sx < s.w && sy < s.h)
-                std::memcpy(d, &s.bgra[(size_t(sy) * s.w + sx) * 4], 3);
-        }
-    return c;
-}
-
-void SavePng(const fs::path& path, const Shot& s) {
+void SavePng(const fs::path& path, const XScreenPicture& s) {
     std::string error;
     EXPECT_TRUE(PngWriteFile(path.string(), s.w, s.h, s.bgra.data(), error)) << path << ": " << error;
 }
 
-// Two pixels look the same within the rounding of a display's blending and the picture codec.
-bool Close(const Shot& a, const Shot& b, size_t i) {
-    for (int c = 0; c < 3; c++)
-        if (std::abs(int(a.bgra[i * 4 + c]) - int(b.bgra[i * 4 + c])) > 24) return false;
-    return true;
-}
-
-// How far the real window's picture matches the headless one: over all pixels, and over the
-// pixels the screen changed (those where the headless picture differs from the one before the
-// step), so that a small menu over an unchanged scene still has to be there.
-struct Match {
-    double All = 0, Changed = 1;
-    int ChangedPixels = 0;
-    bool Good() const { return All >= 0.96 && (ChangedPixels < 400 || Changed >= 0.9); }
-};
-Match Compare(const Shot& real, const Shot& want, const Shot* before) {
-    Match m;
-    const size_t n = size_t(want.w) * want.h;
-    if (real.w != want.w || real.h != want.h) return m;
-    size_t same = 0, changed = 0, changedSame = 0;
-    for (size_t i = 0; i < n; i++) {
-        const bool ok = Close(real, want, i);
-        same += ok;
-        if (before && before->w == want.w && before->h == want.h && !Close(*before, want, i)) {
-            changed++;
-            changedSame += ok;
-        }
-    }
-    m.All = double(same) / double(n);
-    m.ChangedPixels = int(changed);
-    m.Changed = changed ? double(changedSame) / double(changed) : 1.0;
-    return m;
-}
-
-std::string Describe(const Match& m) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%.1f %% of the picture and %.1f %% of the %d changed pixels match",
-                  m.All * 100, m.Changed * 100, m.ChangedPixels);
-    return text;
-}
-
 // Dark pixels (lettering on a light bar) in a row range of a picture, as runs of columns: each
 // run is one label when the gaps inside a label are narrower than minGap.
-std::vector<std::pair<int, int>> DarkRuns(const Shot& s, int x0, int x1, int y0, int y1, int minGap,
+std::vector<std::pair<int, int>> DarkRuns(const XScreenPicture& s, int x0, int x1, int y0, int y1, int minGap,
                                           bool columns) {
     std::vector<std::pair<int, int>> runs;
     const int a0 = columns ? x0 : y0, a1 = columns ? x1 : y1, b0 = columns ? y0 : x0, b1 = columns ? y1 : x1;
@@ -355,9 +281,9 @@ class DemoWindowTour : public SpineDirTest {
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
-    Shot Screen() {
-        Shot s;
-        if (!ReadScreen(screenFile, &s)) s = Shot{};
+    XScreenPicture Screen() {
+        XScreenPicture s;
+        if (!XScreenRead(screenFile.string(), &s)) s = XScreenPicture{};
         return s;
     }
 
@@ -404,7 +330,7 @@ class DemoWindowTour : public SpineDirTest {
     // a screenshot.
     void ChooseFromWindowMenu(const MenuPath& path, const std::string& shot) {
         const int barTop = originY - 20;
-        Shot screen = Screen();
+        XScreenPicture screen = Screen();
         const auto labels = DarkRuns(screen, windowX, windowX + windowW, barTop, barTop + 20, 10, true);
         ASSERT_EQ(labels.size(), 4u) << "the window menu bar does not show 終了, セーブ, ロード and 設定";
         const int x = (labels[size_t(path.top)].first + labels[size_t(path.top)].second) / 2;
@@ -420,7 +346,7 @@ class DemoWindowTour : public SpineDirTest {
             },
             10000))
             << "the sub-menu of 終了 did not open";
-        SavePng(shots / (shot + "-menu.png"), Crop(screen, windowX, barTop, windowW, 140));
+        SavePng(shots / (shot + "-menu.png"), XScreenCrop(screen, windowX, barTop, windowW, 140));
         const int y = (rows[size_t(path.row)].first + rows[size_t(path.row)].second) / 2;
         Press(std::to_string(x + 20), std::to_string(y), "1");
     }
@@ -461,7 +387,7 @@ class DemoWindowTour : public SpineDirTest {
 
 // The top bar at the display's top-left: the game width × 24 over the black border around the
 // centred picture, its pointed item (1..6, 120 pixels each) drawn unlike the others.
-::testing::AssertionResult TopBarShown(const Shot& screen, int pointed) {
+::testing::AssertionResult TopBarShown(const XScreenPicture& screen, int pointed) {
     int drawn = 0, lit = 0;
     for (int y = 0; y < 24; y++)
         for (int x = 0; x < kGameW; x++)
@@ -621,7 +547,7 @@ TEST_F(DemoWindowTour, EveryScreenOpensFromWhereAPlayerReachesIt) {
     ASSERT_TRUE(WaitFor([&] { return Locate(false); }));
 
     // The first page of the story.
-    Shot before;
+    XScreenPicture before;
     {
         ASSERT_TRUE(WaitFor([&] { return Screen().w == kScreenW; }));
     }
@@ -642,23 +568,24 @@ TEST_F(DemoWindowTour, EveryScreenOpensFromWhereAPlayerReachesIt) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir / "engine.log");
             continue;
         }
-        const Shot want = ReadShot(dir / "want" / (s.name + ".png"));
-        Shot shown;
-        Match m;
+        const XScreenPicture want = ReadPicture(dir / "want" / (s.name + ".png"));
+        XScreenPicture shown;
+        XScreenMatch m;
         const bool ok = WaitFor(
             [&] {
                 if (!Locate(Field(lines[i], "DisplayMode") != "0")) return false;
-                const Shot screen = Screen();
+                const XScreenPicture screen = Screen();
                 if (s.check == Check::TopBar && !TopBarShown(screen, s.topBarItem)) return false;
-                shown = s.check == Check::TopBar ? screen : Crop(screen, originX, originY, kGameW, kGameH);
-                m = Compare(Crop(screen, originX, originY, kGameW, kGameH), want,
-                            before.w ? &before : nullptr);
+                shown =
+                    s.check == Check::TopBar ? screen : XScreenCrop(screen, originX, originY, kGameW, kGameH);
+                m = XScreenCompare(XScreenCrop(screen, originX, originY, kGameW, kGameH), want,
+                                   before.w ? &before : nullptr);
                 return m.Good();
             },
             30000);
         SavePng(shots / (s.name + ".png"), shown);
         if (!ok) SavePng(shots / (s.name + "-headless.png"), want);
-        ASSERT_TRUE(ok) << s.name << ": the window does not show the screen: " << Describe(m) << "\n"
+        ASSERT_TRUE(ok) << s.name << ": the window does not show the screen: " << m.Describe() << "\n"
                         << ReadText(dir / "engine.log");
         before = want;
     }
