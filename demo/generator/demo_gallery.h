@@ -1,5 +1,5 @@
 // The demo's extras screen: the sheets of its three viewers (the CG gallery, the recollections
-// and the music room), laid out to match demo/scripts/_VIEW.s (see demo_gallery.cpp).
+// and the music room), with the items and rectangles of demo/scripts/_VIEW.s (see demo_gallery.cpp).
 #pragma once
 #include "canvas.h"
 
@@ -11,3 +11,5 @@
 // this runs after the backgrounds and the map have been saved.
 bool SaveGalleryPictures(const std::filesystem::path& imageDir,
                          bool (*save)(const Canvas& c, const std::string& name));
+// The viewers' rectangles and item lines, as the lines of _VIEW.s they must equal, on stdout.
+void PrintViewerLayout();

@@ -5,6 +5,8 @@
 // closer the cursor is; the popup hums under a soft chime.
 #include "demo_map.h"
 
+#include "demo_style.h"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -15,7 +17,9 @@ constexpr int W = 1280, H = 720;
 constexpr int kRate = 22050;
 constexpr double kPi = 3.14159265358979323846;
 
-const Rgba kInk = Hex(0x1a2440), kLine = Hex(0xc8d8ff, 0.9f), kAccent = Hex(0xffc870);
+const Rgba kDark = Hex(0x1a2440);
+using style::kAccent;
+using style::kEdge;
 
 Canvas TownMap() {
     Canvas c(W, H, Hex(0x2a3454));
@@ -45,11 +49,51 @@ Canvas TownMap() {
     c.Ellipse(879, 446, 3.5f, 3.5f, Hex(0xffd860));
     c.Line(882, 446, 890, 446, 1.5f, Hex(0xffd860));
     // Lanterns along the river path, a compass mark and the title.
-    for (int k = 0; k < 12; k++)
+    for (int k = 0; k < 12; k++) {
+        c.Ellipse(60 + k * 105, 290, 18, 18, Hex(0xffb050, 0.12f));
         c.Ellipse(60 + k * 105, 290, 6, 6, kAccent);
-    Lettering(c, "町の地図", 40, 22, 34, Hex(0xffffff));
-    Text(c, "N", 1220, 24, 24, kLine, true);
-    c.Polygon({{1232, 56}, {1240, 90}, {1224, 90}}, kLine);
+    }
+    style::Heading(c, "町の地図", 24, 10);
+    // The sheet's edge, as the screens' panes have it.
+    c.RoundFrame(6, 6, W - 6, H - 6, 16, 2, Hex(0xc8d8ff, 0.6f));
+    c.RoundFrame(12, 12, W - 12, H - 12, 12, 1, style::kHairline);
+    Text(c, "N", 1220, 24, 24, kEdge, true);
+    c.Polygon({{1232, 56}, {1240, 90}, {1224, 90}}, kEdge);
+    return c;
+}
+
+// The riverside click map: the river with a bridge, a boat and a lantern to pick. The hover
+// picture is the same map with the three places lit and framed; the engine shows the part of it
+// under the pointer (areas as in the map list "_MAP").
+Canvas RiverMap(bool lit) {
+    Canvas c(W, H);
+    c.VGradient(0, H, Hex(0xe8d8b0), Hex(0xcdb88c));                          // old paper
+    c.Polygon({{0, 380}, {W, 300}, {W, 420}, {0, 500}}, Hex(0x4a78b0, 0.9f)); // the river
+    struct Place {
+        float x0, y0, x1, y1, labelX, labelY;
+        const char* name;
+    } places[3] = {{500, 250, 780, 400, 640, 345, "橋"},
+                   {200, 450, 420, 590, 310, 545, "舟"},
+                   {950, 130, 1110, 330, 1070, 240, "灯り"}};
+    Rgba glow = lit ? Hex(0xffc870, 0.55f) : Hex(0x000000, 0.0f);
+    // bridge
+    c.RoundRect(places[0].x0, places[0].y0, places[0].x1, places[0].y1, 24, glow);
+    c.Rect(520, 300, 760, 330, Hex(0x7a5230));
+    for (float x = 530; x < 760; x += 40)
+        c.Rect(x, 280, x + 8, 300, Hex(0x5a3a20));
+    // boat
+    c.RoundRect(places[1].x0, places[1].y0, places[1].x1, places[1].y1, 24, glow);
+    c.Polygon({{220, 500}, {400, 500}, {370, 540}, {250, 540}}, Hex(0x6a4226));
+    c.Rect(306, 462, 312, 500, Hex(0x3a2a1a));
+    // lantern on its post
+    c.RoundRect(places[2].x0, places[2].y0, places[2].x1, places[2].y1, 24, glow);
+    c.Rect(1020, 200, 1030, 320, Hex(0x3a2a1a));
+    c.Ellipse(1025, 190, 26, 34, lit ? Hex(0xffe6a0) : Hex(0xd86a3a));
+    for (const Place& p : places) {
+        if (lit) c.RoundFrame(p.x0, p.y0, p.x1, p.y1, 24, 4, Hex(0xffc870));
+        Lettering(c, p.name, p.labelX, p.labelY, 30, lit ? Hex(0xffffff) : Hex(0x3a2a1a), true);
+    }
+    Lettering(c, "どこへ行く？", 80, 40, 40, Hex(0x3a2a1a));
     return c;
 }
 
@@ -70,22 +114,26 @@ Canvas CursorGlow() {
     return c;
 }
 
+// The round return button at the bottom right, in the screens' button look: navy at rest, gold
+// when pointed.
 Canvas ReturnButton(bool pointed) {
     Canvas c(160, 160);
-    c.Ellipse(80, 80, 74, 74, pointed ? Hex(0x3a5a98, 0.95f) : Hex(0x203058, 0.9f));
-    c.RoundFrame(8, 8, 152, 152, 72, 3, pointed ? kAccent : kLine);
-    Text(c, "戻る", 80, 66, 28, Hex(0xffffff), true);
+    c.Ellipse(80, 80, 74, 74, pointed ? kAccent : style::kIdle);
+    c.RoundFrame(8, 8, 152, 152, 72, 3, pointed ? Hex(0xfff0d0) : kEdge);
+    c.RoundFrame(16, 16, 144, 144, 64, 1, style::kHairline);
+    Text(c, "戻る", 80, 66, 28, pointed ? style::kInkOnGold : style::kInk, true);
     return c;
 }
 
-// The popup: the map darkened, a banner with what to do.
+// The popup: the map darkened, a pane of the window's glass with what to do.
 Canvas WarningBase() {
     Canvas c(W, H, Hex(0x000000, 0.45f));
-    c.RoundRect(720, 250, 1220, 470, 24, Hex(0x182848, 0.92f));
-    c.RoundFrame(722, 252, 1218, 468, 22, 3, kLine);
-    Lettering(c, "なくした鍵をさがそう", 970, 286, 34, Hex(0xffffff), true);
-    Text(c, "音が速くなるほど、鍵は近い。", 970, 350, 24, Hex(0xe0e8ff), true);
-    Text(c, "いちばん近くでクリック。右下で戻る。", 970, 392, 22, Hex(0xe0e8ff), true);
+    style::Frame(c, 720, 250, 1220, 470, 24, Hex(0x182848, 0.92f));
+    style::LanternMark(c, 760, 300, 12);
+    Lettering(c, "なくした鍵をさがそう", 984, 284, 34, Hex(0xffffff), true, true);
+    c.Line(800, 336, 1170, 336, 1, Hex(0xffc870, 0.6f));
+    Text(c, "音が速くなるほど、鍵は近い。", 970, 352, 24, Hex(0xe0e8ff), true);
+    Text(c, "いちばん近くでクリック。右下で戻る。", 970, 394, 22, Hex(0xe0e8ff), true);
     return c;
 }
 
@@ -101,7 +149,7 @@ Canvas Emblem() {
         float rx = 120 + float(std::sin(a + 0.25) * 22), ry = 120 - float(std::cos(a + 0.25) * 22);
         c.Polygon({{lx, ly}, {tx, ty}, {rx, ry}, {120, 120}}, k == 0 ? Hex(0xff7060) : Hex(0xe8ecff));
     }
-    c.Ellipse(120, 120, 12, 12, kInk);
+    c.Ellipse(120, 120, 12, 12, kDark);
     return c;
 }
 
@@ -147,6 +195,12 @@ bool SaveSearchMapPictures(bool (*save)(const Canvas& c, const std::string& name
     ok &= save(ReturnButton(true), "n_return2");
     ok &= save(WarningBase(), "warning_base");
     ok &= save(Emblem(), "warning_w");
+    return ok;
+}
+
+bool SaveClickMapPictures(bool (*save)(const Canvas& c, const std::string& name)) {
+    bool ok = save(RiverMap(false), "map_river");
+    ok &= save(RiverMap(true), "map_river_h");
     return ok;
 }
 

@@ -9,6 +9,8 @@
 
 // Draws the chapter's pictures and hands each to save (name without extension).
 bool SaveSearchMapPictures(bool (*save)(const Canvas& c, const std::string& name));
+// The riverside click map and its lit twin ("map_river", "map_river_h"; areas in "_MAP").
+bool SaveClickMapPictures(bool (*save)(const Canvas& c, const std::string& name));
 // Makes the chapter's looping sounds SSE11..SSE14 and hands each to save (se/NAME.wav under dir).
 bool SaveSearchMapSounds(const std::filesystem::path& dir,
                          bool (*save)(const std::filesystem::path& path, const PcmAudio& audio));

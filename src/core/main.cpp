@@ -95,9 +95,10 @@ void InitEngine() {
         return;
     }
     platformStarted = true;
-    SetUpPaths();    // also the temporary folder (a failed save folder only makes saving fail)
-    LoadGame(0);     // the system data, before the sound reads its settings
-    ClampSettings(); // a damaged or foreign system data file never hands the units a wild value
+    SetUpPaths();            // also the temporary folder (a failed save folder only makes saving fail)
+    RemoveUnfinishedSaves(); // what a save cut short by a crash left in the save folder
+    LoadGame(0);             // the system data, before the sound reads its settings
+    ClampSettings();         // a damaged or foreign system data file never hands the units a wild value
     // The stored display mode is switched to as the player would: the setting starts from the
     // window and takes the mode only when the switch succeeds.
     if (const int mode = Setting(kSettingDisplayMode); mode != 0) {

@@ -516,6 +516,14 @@ std::string PlatHostPath(const std::string& path) {
     return ResolveHost(ep, ep.Parts.size());
 }
 
+bool PlatFileModifiedTime(const std::string& path, int64_t* nanoseconds) {
+    std::string host = PlatHostPath(path);
+    struct stat st;
+    if (host.empty() || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    *nanoseconds = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
 bool PlatDirExists(const std::string& path) {
     std::string host = PlatHostPath(path);
     struct stat st;
@@ -549,6 +557,10 @@ bool PlatDirList(const std::string& path, std::vector<std::string>& names) {
 
 namespace {
 
+// A temporary file of an atomic write: "." + target + kAtomicTempTag + mkstemp's six characters.
+const char kAtomicTempTag[] = ".tmp";
+constexpr size_t kAtomicTempRandom = 6;
+
 void SyncFolderOf(const std::string& host) {
     size_t slash = host.rfind('/');
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
@@ -571,7 +583,7 @@ bool PlatHostWriteAtomic(const std::string& host, const void* data, size_t size)
     size_t slash = host.rfind('/');
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
     std::string base = host.substr(slash + 1);
-    std::string tmp = JoinHost(dir, "." + base + ".tmpXXXXXX");
+    std::string tmp = JoinHost(dir, "." + base + kAtomicTempTag + std::string(kAtomicTempRandom, 'X'));
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
@@ -601,6 +613,18 @@ bool PlatHostWriteAtomic(const std::string& host, const void* data, size_t size)
         return false;
     }
     SyncFolderOf(host); // makes the rename itself durable
+    return true;
+}
+
+bool PlatAtomicTempTarget(const std::string& name, std::string* target) {
+    const size_t tag = sizeof kAtomicTempTag - 1, tail = tag + kAtomicTempRandom;
+    if (name.size() < 1 + 1 + tail || name[0] != '.') return false;
+    if (name.compare(name.size() - tail, tag, kAtomicTempTag) != 0) return false;
+    for (size_t i = name.size() - kAtomicTempRandom; i < name.size(); i++) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    }
+    *target = name.substr(1, name.size() - 1 - tail);
     return true;
 }
 

@@ -46,6 +46,10 @@ void PlatFileClose(int handle);
 bool PlatFileReadAll(const std::string& path, std::vector<unsigned char>& out);
 // True when the path opens as a file (disk or archive).
 bool PlatFileExists(const std::string& path);
+// The time a disk file was last written, in nanoseconds since 1970 (a rename keeps it, so it
+// moves with the file). False when the path is not a file on the disk (an archive entry has no
+// time of its own).
+bool PlatFileModifiedTime(const std::string& path, int64_t* nanoseconds);
 // True when the path names a folder on the disk.
 bool PlatDirExists(const std::string& path);
 // Creates a folder on the disk (its parent must exist). True when it exists afterwards.
@@ -59,7 +63,12 @@ bool PlatDirList(const std::string& path, std::vector<std::string>& names);
 // target. Used for the system data and the save slots. False (old file untouched) on failure.
 bool PlatFileWriteAtomic(const std::string& path, const void* data, size_t size);
 // The same for a disk path given as the file system writes it (UTF-8; no engine path rules).
+// The temporary file is named "." + the target's name + ".tmp" + six letters or digits; a crash
+// before the rename leaves it behind (the target itself is untouched).
 bool PlatHostWriteAtomic(const std::string& hostPath, const void* data, size_t size);
+// True when a folder entry's name is that of such a temporary file; *target is then the name
+// of the file it was going to replace.
+bool PlatAtomicTempTarget(const std::string& name, std::string* target);
 // Removes a disk file. True when it no longer exists.
 bool PlatFileDelete(const std::string& path);
 // Renames a disk file within its folder, replacing the target in one step, then syncs the

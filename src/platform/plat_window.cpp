@@ -343,8 +343,16 @@ static int PendingKeyTake() {
 
 void PlatEventsDrain() {
     PlatDisplayState& d = platDisplay;
+    // The engine samples buttons and keys once a frame, so a press and its release in the same
+    // frame (a touchpad tap, a quick key tap) would cancel out unseen: such a release waits in
+    // the queue for the next frame, and the frame sees the press.
+    const int buttonsBefore = d.Buttons;
+    uint8_t keysBefore[sizeof d.Keys];
+    std::memcpy(keysBefore, d.Keys, sizeof d.Keys);
     while (d.EventCount > 0) {
         PlatEvent e = d.Events[d.EventHead];
+        if (e.Type == PlatEventType::ButtonUp && (e.A & d.Buttons & ~buttonsBefore) != 0) break;
+        if (e.Type == PlatEventType::KeyUp && e.A > 0 && e.A <= 255 && d.Keys[e.A] && !keysBefore[e.A]) break;
         d.EventHead = (d.EventHead + 1) % kMaxPlatEvents;
         d.EventCount--;
         switch (e.Type) {

@@ -299,10 +299,37 @@ void KeepDamagedSystemData(const char* why) {
 
 } // namespace
 
-std::string SlotFileName(int n) {
+namespace {
+
+// Slot n's file name alone, without its folder.
+std::string SlotBaseName(int n) {
     char name[16];
     std::snprintf(name, sizeof name, "save%02d.sav", std::clamp(n, 0, kSlotCount));
-    return InSaveDir(name);
+    return name;
+}
+
+} // namespace
+
+std::string SlotFileName(int n) {
+    return InSaveDir(SlotBaseName(n));
+}
+
+int RemoveUnfinishedSaves() {
+    std::vector<std::string> names;
+    if (settings.SaveDir.empty() || !PlatDirList(settings.SaveDir, names)) return 0;
+    int removed = 0;
+    for (const std::string& name : names) {
+        std::string target;
+        if (!PlatAtomicTempTarget(name, &target)) continue;
+        // The file layer writes over a slot file in the letter case the folder holds it in.
+        target = SjisUpper(target);
+        for (int n = 0; n <= kSlotCount; n++) {
+            if (target != SjisUpper(SlotBaseName(n))) continue;
+            removed += PlatFileDelete(InSaveDir(name));
+            break;
+        }
+    }
+    return removed;
 }
 
 void ScanSlots() {
@@ -318,6 +345,20 @@ void ScanSlots() {
         if (got > static_cast<size_t>(kSlotCaptionOffset))
             save.SlotCaption[n] = reinterpret_cast<const char*>(head + kSlotCaptionOffset);
     }
+}
+
+int NewestSlot() {
+    int newest = 0;
+    int64_t newestTime = 0;
+    for (int n = 1; n <= kSlotCount; n++) {
+        int64_t t = 0;
+        if (!save.SlotExists[n] || !PlatFileModifiedTime(SlotFileName(n), &t)) continue;
+        if (newest == 0 || t > newestTime) { // strictly newer: a tie keeps the lower slot
+            newest = n;
+            newestTime = t;
+        }
+    }
+    return newest;
 }
 
 bool ReadSlotThumbnail(int n, uint8_t* out, int thumbnailBytes) {

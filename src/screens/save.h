@@ -145,6 +145,11 @@ extern SaveState save;
 
 // Start-up (InitEngine): connects the automatic save of the choices and click maps.
 void SaveInit();
+// Start-up (InitEngine, once the save folder is chosen): removes from the save folder the
+// temporary files of slot or system data writes that a crash or kill cut short (the files they
+// were to replace are whole, old). Only names of exactly that form are touched. Returns the
+// count removed.
+int RemoveUnfinishedSaves();
 
 // The file name of slot n (0 the system data) in SaveDir: "…\save%02d.sav".
 std::string SlotFileName(int n);
@@ -161,6 +166,12 @@ bool SaveGame(int n);
 bool LoadGame(int n);
 // The save/load screen's opening: SlotExists and SlotCaption of slots 1..100 from the files.
 void ScanSlots();
+// The load screen's continue: of the slots ScanSlots found a file in, the one written last,
+// by its file's modification time; 0 when there is none. Equal times (a clock that steps in
+// milliseconds, saves copied together) go to the lower slot: the rotations keep the newest of
+// the automatic and of the quick saves in the lowest slot of their ten, and a rename keeps a
+// file's time, so the lower of two equal slots there is the newer save.
+int NewestSlot();
 // The saved page field (lines joined with "\n") as its lines: LoadGame and `akaritool save dump`.
 std::vector<std::string> SplitPageLines(const std::string& page);
 // The save/load screen's hover: slot n's thumbnail (thumbnailBytes) into out. False when the

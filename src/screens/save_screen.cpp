@@ -267,12 +267,24 @@ void OpenSaveLoad(int mode) {
 
     ScanSlots();
     int page = mode == kSaveLoadModeSave ? sl.LastSavePage : sl.LastLoadPage;
+    int newest = 0;
+    if (mode == kSaveLoadModeLoad && script.SystemVars[kSysContinue] != 0) {
+        script.SystemVars[kSysContinue] = 0; // one opening per request
+        newest = NewestSlot();
+        if (newest > 0) page = (newest - 1) / kSaveLoadSlotsPerPage;
+    }
     sl.Page = page < 0 || page >= kSaveLoadPages ? 0 : page;
     RenderPage();
     Upload();
     sl.DeleteMode = 0;
     sl.Hover = 0;
+    sl.Marked = 0;
     sl.AskedSlot = 0;
+    if (newest > 0) {
+        // The player sees what continue would load before touching anything.
+        sl.Marked = newest - sl.Page * kSaveLoadSlotsPerPage;
+        ShowThumbnail(newest);
+    }
     global.SystemScreen = 5;
     ComposeChanged();
 }
@@ -281,6 +293,7 @@ void CloseSaveLoad() {
     if (global.SystemScreen != 5) return;
     ReleasePictures();
     sl.Hover = 0;
+    sl.Marked = 0;
     sl.AskedSlot = 0;
     global.SystemScreen = 0;
     EnableSystemItems(0);
@@ -305,8 +318,9 @@ void SaveLoadFrame() {
     const int ox = global.ScreenOriginX, oy = global.ScreenOriginY;
     PlatBlendSet(kPlatBlendAlpha, 255);
     GpuImageDraw(ox, oy, sl.BaseImage, 1);
-    // The hovered slot lies lit under its caption.
+    // The hovered slot (or the one a continue opening marked) lies lit under its caption.
     if (sl.Hover >= 1 && sl.Hover <= kSaveLoadSlotsPerPage) Light(SlotRect(sl.Hover - 1));
+    if (sl.Marked >= 1 && sl.Marked <= kSaveLoadSlotsPerPage) Light(SlotRect(sl.Marked - 1));
     for (int i = 0; i < kSaveLoadSlotsPerPage; i++)
         if (save.SlotExists[PageSlot(i)]) {
             const Rect r = SlotRect(i);
@@ -341,8 +355,9 @@ void SaveLoadPointer() {
     }
     if (DeleteRect().Contains(x, y)) hover = kSaveLoadHoverDelete;
     if (BackRect().Contains(x, y)) hover = kSaveLoadHoverBack;
-    if (hover != sl.Hover) ComposeChanged();
+    if (hover != sl.Hover || sl.Marked) ComposeChanged();
     sl.Hover = hover;
+    sl.Marked = 0; // the pointer has moved: it alone says what is lit now
 }
 
 void SaveLoadClick(int pressed) {

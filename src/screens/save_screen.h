@@ -49,6 +49,7 @@ struct SaveLoadState {
     int LastSavePage;    // 0..7, the save screen's page at its next opening
     int LastLoadPage;    // 0..9, the load screen's page at its next opening
     int Hover;           // 0, 1..10, 11..20, 21, 22 (see above)
+    int Marked;          // 0, 1..10: the newest save's box a continue opening lit, till a move
     int DeleteMode;      // 0/1: a click on a slot asks to delete it
     int AskedSlot;       // 1..100: the slot the open question is about, 0 none
     int Drawn;           // 0/1: both sheets are drawn (no base sheet), owned by the screen
@@ -67,7 +68,11 @@ void SaveLoadInit();
 
 // Quick buttons, the top bar, the window menu (1 "セーブ", 0 "ロード") and the LOAD command (0):
 // opens the screen in that mode on its remembered page. The save screen does not open while the
-// save lock (system variable 0) is set; the load screen always opens.
+// save lock (system variable 0) is set; the load screen always opens. A load opening while
+// system variable 20 (kSysContinue, a title's "continue" entry) is non-zero clears it and opens
+// on the page of the newest save (NewestSlot), that slot lit and its thumbnail shown; without a
+// save it is an ordinary opening. The remembered page stays the player's own. A save opening
+// leaves the variable for the next load opening.
 void OpenSaveLoad(int mode);
 
 // Composition, every frame while SystemScreen is 5: the sheet, the captions of the page's used

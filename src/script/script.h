@@ -65,6 +65,7 @@ constexpr int kSysTransSpeed = 11;   // transition speed selector
 constexpr int kSysEffectWait = 12;   // how the interpreter waits for screen effects
 constexpr int kSysWindowShown = 14;  // the message window is shown
 constexpr int kSysImageTint = 15;    // tint colour applied to loaded images
+constexpr int kSysContinue = 20;     // non-zero: the next load screen opens on the newest save
 constexpr int kSysSpriteOrder = 50;  // sprite drawing order; 55..59 an explicit order
 constexpr int kSysBringCount = 52;   // values of the last BRING command
 constexpr int kSysSpriteX = 70;      // 70..84 sprite x-position presets

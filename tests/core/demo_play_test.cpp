@@ -110,7 +110,7 @@ TEST_F(DemoPlay, BackToTheTitleCreditsAndANewGameWithANewName) {
                         "menu タイトルへ戻る\nstate\nclick 510 432\nframes 60\nstate\n"
                         "click 640 270\nframes 30\nclick 640 150\nframes 30\nmove 640 620\nframes 20\n"
                         "state\nshot gallery.png\n"
-                        "click 1150 46\nframes 30\nclick 300 380\nframes 10\nstate\n"
+                        "click 1150 46\nframes 30\nclick 300 300\nframes 10\nstate\n"
                         "click right\nframes 30\nstate\nclick 640 330\nframes 60\n"
                         "click 640 210\nidle\nclick 640 600\nframes 60\nclick 640 210\nframes 60\nstate\n"
                         "click 640 150\nframes 5\nstate\ntext ひかり\nidle\nclick\nidle\nstate\n";

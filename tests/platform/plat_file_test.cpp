@@ -211,6 +211,33 @@ TEST_F(PlatDirTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(PlatFileExists("save\\save00.sav"));
 }
 
+// A write cut short leaves "." + target + ".tmp" + mkstemp's six letters or digits; nothing
+// else is taken for one.
+TEST(PlatAtomicTemp, OnlyTheTemporaryFileNameOfAnAtomicWriteNamesItsTarget) {
+    struct Case {
+        const char* name;
+        const char* target; // nullptr: not a temporary file
+    } cases[] = {
+        {".save01.sav.tmpAb3XyZ", "save01.sav"},
+        {".save100.sav.tmp000000", "save100.sav"},
+        {".a.tmpzzzzzz", "a"},
+        {"save01.sav.tmpAb3XyZ", nullptr},   // no leading dot
+        {".save01.sav.tmpAb3Xy", nullptr},   // five characters
+        {".save01.sav.tmpAb3XyZ1", nullptr}, // seven
+        {".save01.sav.tmpAb-XyZ", nullptr},  // not a letter or digit
+        {".save01.sav.TMPAb3XyZ", nullptr},  // another tag
+        {".tmpAb3XyZ", nullptr},             // no target
+        {".save01.sav", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string target = "unchanged";
+        EXPECT_EQ(PlatAtomicTempTarget(c.name, &target), c.target != nullptr) << c.name;
+        if (c.target) {
+            EXPECT_EQ(target, c.target) << c.name;
+        }
+    }
+}
+
 TEST_F(PlatDirTest, OpenArchiveLimitIsReported) {
     // 512 archives held open by a file each; closing the last file leaves its archive held as
     // the remembered one, so one more archive is beyond the limit while file slots are free.

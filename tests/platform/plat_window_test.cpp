@@ -260,6 +260,34 @@ TEST_F(WindowTest, KeysWheelFocusAndWaiting) {
     EXPECT_EQ(PlatWaitKey(), 0);
 }
 
+// A tap (press and release before the next frame) is seen as a press in one frame and a
+// release in the next, for buttons and keys alike; a release of a press made in an earlier frame
+// is not held back, and the events queued behind a held-back release wait with it.
+TEST_F(WindowTest, ATapWithinOneFrameIsSeenAsAPressThenARelease) {
+    uint8_t keys[256];
+    PlatHeadlessButtons(1, true);
+    PlatHeadlessButtons(1, false);
+    PlatHeadlessKey(57, true);
+    PlatPumpMessages();
+    EXPECT_EQ(PlatMouseButtons(), 1);
+    PlatKeyboardState(keys);
+    EXPECT_EQ(keys[57], 0); // behind the held-back release
+    PlatPumpMessages();
+    EXPECT_EQ(PlatMouseButtons(), 0);
+    PlatKeyboardState(keys);
+    EXPECT_EQ(keys[57], 1);
+    PlatHeadlessKey(57, false); // held since the last frame: released at once
+    PlatHeadlessKey(28, true);
+    PlatHeadlessKey(28, false);
+    PlatPumpMessages();
+    PlatKeyboardState(keys);
+    EXPECT_EQ(keys[57], 0);
+    EXPECT_EQ(keys[28], 1);
+    PlatPumpMessages();
+    PlatKeyboardState(keys);
+    EXPECT_EQ(keys[28], 0);
+}
+
 int restoreCalls;
 int restoreSawImage;
 int lostImage = -1;

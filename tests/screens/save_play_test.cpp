@@ -5,6 +5,7 @@
 #include "png_io.h"
 #include "test_audio.h"
 
+#include "platform/plat_file.h"
 #include "screens/save.h"
 
 #include <algorithm>
@@ -177,6 +178,27 @@ TEST_F(SavePlayTest, ADamagedSystemDataIsKeptAsideAndStartsEmpty) {
 
 // Saved games that do not fit: each refused with a message, the game as it was; damaged text
 // blocks load without reading past them.
+// A save cut short leaves its temporary file beside the slot; the next start removes those of
+// the save files (any letter case the folder gives them) and nothing that only looks alike.
+TEST_F(SavePlayTest, StartUpRemovesTheTemporaryFilesOfSavesCutShort) {
+    Play("idle\nsave 91\n");
+    const Bytes quick = ReadBytes(Slot(91));
+    const char* const removed[] = {".save00.sav.tmpA1b2C3", ".save91.sav.tmpzzzzzz", ".save100.sav.tmp123456",
+                                   ".SAVE05.SAV.tmpQwErTy"};
+    const char* const kept[] = {"save91.sav.tmpzzzzzz", ".save91.sav.tmpzzzzz", ".save101.sav.tmpzzzzzz",
+                                ".notes.txt.tmpabcdef", ".save91.sav.tmp",      ".save91.sav.tmpzz-zzz"};
+    for (const char* name : removed)
+        WriteBytes(fs::path("game/save") / name, Bytes(100, 7));
+    for (const char* name : kept)
+        WriteBytes(fs::path("game/save") / name, Bytes(100, 7));
+    Play("idle\n");
+    for (const char* name : removed)
+        EXPECT_FALSE(fs::exists(fs::path("game/save") / name)) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(fs::exists(fs::path("game/save") / name)) << name;
+    EXPECT_EQ(ReadBytes(Slot(91)), quick) << "the save itself is untouched";
+}
+
 TEST_F(SavePlayTest, DamagedSavedGamesAreRefusedOrReadWithinTheirBlock) {
     Play(std::string(kToChoice) + "save 1\n");
     Bytes good = ReadBytes(Slot(1));
@@ -319,7 +341,11 @@ TEST_F(SavePlayTest, KilledAtAnyMomentEverySaveFileStaysWhole) {
         int status = 0;
         waitpid(pid, &status, 0);
         for (const fs::directory_entry& e : fs::directory_iterator("game/save")) {
-            std::string name = e.path().filename().string();
+            std::string name = e.path().filename().string(), target;
+            // A kill during a write leaves its temporary file, which the next start removes.
+            if (name[0] == '.') {
+                EXPECT_TRUE(PlatAtomicTempTarget(name, &target)) << name;
+            }
             if (name.size() < 8 || name.compare(0, 4, "save") != 0 || name.substr(name.size() - 4) != ".sav")
                 continue;
             Bytes b = ReadBytes(e.path());
@@ -336,6 +362,8 @@ TEST_F(SavePlayTest, KilledAtAnyMomentEverySaveFileStaysWhole) {
     std::vector<std::string> s = Play("load 81\nidle\nframes 40\nstate\n");
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(Field(s[0], "GameMode"), "2") << s[0]; // back at the choice it was saved at
+    for (const fs::directory_entry& e : fs::directory_iterator("game/save"))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path() << ": left after a start";
 }
 
 } // namespace

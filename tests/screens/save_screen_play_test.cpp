@@ -4,6 +4,8 @@
 // window menu, a quick button and the LOAD command, with screenshots of both modes.
 #include "play_fixture.h"
 
+#include <chrono>
+
 #include "sjis_text.h"
 
 using namespace spine;
@@ -107,6 +109,40 @@ TEST_F(SaveScreenPlay, SaveOverwriteDeleteAndLoadThroughEveryWayIn) {
     };
     EXPECT_GT(whiteIn(load, 0), 20);
     EXPECT_EQ(whiteIn(load, 1), 0);
+}
+
+// A title's "continue" entry (`!S20=1` then `@LOAD`, the fixture's last load) opens the load
+// screen on the page of the save written last, even when an older save lies on an earlier page
+// and the load screen remembers page 1; a plain `@LOAD` before it opens on the remembered page.
+TEST_F(SaveScreenPlay, ContinueOpensTheLoadScreenOnTheNewestSavesPage) {
+    ASSERT_TRUE(BuildGame(FixtureSource("saveload"), "game"));
+    auto slot = [](int i) { return std::to_string(SlotX(i)) + " " + std::to_string(SlotY(i)); };
+    auto tab = [](int p) { return std::to_string(10 + 44 * p + 20) + " 462"; };
+    // Slot 25 (page 3, its fifth box), then slot 1, whose file is then made an hour older.
+    const std::string save = "idle\nmenu " + SjisToUtf8(Sjis("セーブ")) + "\nframes 30\nclick " + tab(2) +
+                             "\nclick " + slot(4) + "\nclick " + tab(0) + "\nclick " + slot(0) + "\n";
+    PlayLines("game", save);
+    ASSERT_TRUE(fs::exists("game/save/save25.sav"));
+    ASSERT_TRUE(fs::exists("game/save/save01.sav"));
+    fs::last_write_time("game/save/save01.sav",
+                        fs::last_write_time("game/save/save25.sav") - std::chrono::hours(1));
+
+    const std::string play =
+        "watch S20\nidle\nclick 300 200\nidle\nclick 300 200\nidle\nclick 300 200\nframes "
+        "30\nstate\n"                                                              // @LOAD
+        "click right\nidle\nclick 300 200\nframes 30\nstate\nshot continue.png\n"; // continue
+    std::vector<std::string> s = PlayLines("game", play);
+    ASSERT_GE(s.size(), 2u);
+    EXPECT_EQ(Field(s[0], "SaveLoad"), "{\"mode\":0,\"page\":0}") << s[0];
+    EXPECT_EQ(Field(s[1], "line"), "14") << s[1]; // the LOAD after !S20=1
+    EXPECT_EQ(Field(s[1], "SaveLoad"), "{\"mode\":0,\"page\":2}") << s[1];
+    EXPECT_EQ(Field(s[1], "vars"), "{\"S20\":0}") << s[1];
+    // Slot 25's box is lit and its thumbnail (the fixture's background) is shown.
+    Shot shot = ReadShot("shots/continue.png");
+    ASSERT_EQ(shot.w, 640);
+    EXPECT_EQ(shot.At(12, 10 + 2 * 88 + 2), 0xC0A0B0u);
+    EXPECT_EQ(shot.At(232, 10 + 2 * 88 + 2), 0x402030u) << "the box beside it is not lit";
+    EXPECT_NE(shot.At(470, 20), 0x000000u);
 }
 
 // The demo: a save from its first page through quick button 7, then the load screen through

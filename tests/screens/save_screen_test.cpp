@@ -3,6 +3,7 @@
 // click table with the panel's confirmations, failed deletes and overwrites, the drawn sheets.
 #include "screens/screen_fixture.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
@@ -128,6 +129,65 @@ TEST_F(SaveScreenTest, TheSaveLockKeepsOnlyTheSaveScreenShut) {
     EXPECT_EQ(global.EffectBusy, 0); // nothing at all happened
     Open(kSaveLoadModeLoad);
     EXPECT_EQ(global.SystemScreen, 5);
+}
+
+// A title's "continue" sets S20 before LOAD: the load screen opens on the page of the slot
+// written last (by the file's time, a tie to the lower slot), lit, with its thumbnail; S20 is
+// cleared and the remembered page stays the player's. Slots with times in seconds before now.
+TEST_F(SaveScreenTest, ContinueOpensTheLoadScreenOnTheNewestSave) {
+    struct Timed {
+        int slot, secondsAgo;
+    };
+    struct Case {
+        std::vector<Timed> slots;
+        int page, marked; // expected; marked 0: nothing lit, no thumbnail
+        const char* what;
+    } cases[] = {
+        {{{1, 60}, {2, 50}, {37, 10}, {91, 20}}, 3, 7, "the newest on page 4, older ones before and after"},
+        {{{1, 60}, {37, 30}, {91, 5}, {92, 5}}, 9, 1, "a tie goes to the lower slot (the newer quick save)"},
+        {{{80, 5}, {2, 5}}, 0, 2, "a tie across pages: the lower slot"},
+        {{}, 5, 0, "no save at all: the remembered page"},
+    };
+    const auto now = fs::file_time_type::clock::now();
+    for (const Case& c : cases) {
+        for (const fs::directory_entry& e : fs::directory_iterator("save"))
+            fs::remove(e.path());
+        for (const Timed& t : c.slots) {
+            WriteSlot(t.slot, "2026/01/02 03:04:05\nsaved", 0x00000100u * t.slot);
+            fs::last_write_time(SlotPath(t.slot), now - std::chrono::seconds(t.secondsAgo));
+        }
+        saveLoad.LastLoadPage = 5;
+        script.SystemVars[kSysContinue] = 1;
+        Open(kSaveLoadModeLoad);
+        EXPECT_EQ(script.SystemVars[kSysContinue], 0) << c.what;
+        EXPECT_EQ(saveLoad.Page, c.page) << c.what;
+        EXPECT_EQ(saveLoad.Marked, c.marked) << c.what;
+        EXPECT_EQ(saveLoad.Hover, 0) << c.what << ": a click still acts only where the pointer is";
+        const int newest = c.page * kSaveLoadSlotsPerPage + c.marked;
+        EXPECT_EQ(ThumbPixel(), c.marked ? 0x00000100u * newest : 0u) << c.what;
+        if (c.marked) {
+            const int i = c.marked - 1, x = 12 + (i % 2) * 220, y = 12 + (i / 2) * 88;
+            EXPECT_EQ(Pixel(x, y), kLoadLit & 0xFFFFFF) << c.what << ": its box is lit";
+            HoverAt(450, 200); // a move hands the lighting back to the pointer
+            ComposeFrame();
+            EXPECT_EQ(Pixel(x, y), kLoadBase & 0xFFFFFF) << c.what;
+        }
+        SaveLoadClick(kButtonRight);
+        EXPECT_EQ(saveLoad.LastLoadPage, 5) << c.what;
+    }
+
+    // The save screen leaves the request for the next load opening; without it the load screen
+    // opens on its remembered page.
+    WriteSlot(37, "2026/01/02 03:04:05\nsaved", 0);
+    script.SystemVars[kSysContinue] = 1;
+    Open(kSaveLoadModeSave);
+    EXPECT_EQ(saveLoad.Page, 0);
+    EXPECT_EQ(script.SystemVars[kSysContinue], 1);
+    Open(kSaveLoadModeLoad);
+    EXPECT_EQ(saveLoad.Page, 3);
+    Open(kSaveLoadModeLoad);
+    EXPECT_EQ(saveLoad.Page, 5);
+    EXPECT_EQ(saveLoad.Marked, 0);
 }
 
 TEST_F(SaveScreenTest, HoverFollowsTheModeAndTheThumbnailComesFromTheFile) {
