@@ -4,7 +4,9 @@
 //   se/NAME.wav              the ambience loops (RIVER, WAVES, WIND, RAIN) and the one-shot
 //                            effects (DING, BELL, STEP, FIREWORK, DOOR, CHIME)
 //   voice/NAME.wav           every "@CV NAME" line of the game's scripts, spoken by espeak-ng's
-//                            Japanese voice with the settings of its speaker's prefix
+//                            Japanese voice with the settings of its speaker's prefix, from
+//                            the pronunciation MeCab gives (when it is installed); and
+//                            CV_TEST, the settings screen's voice test
 // Files are rewritten only when their bytes change, so rebuilding the game redoes nothing.
 #include "demo_sound.h"
 #include "demo_map.h"
@@ -13,6 +15,7 @@
 
 #include "audio_io.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -68,6 +71,7 @@ struct Speaker {
     int speed;         // words a minute
 };
 const Speaker kSpeakers[] = {
+    {"CV_TEST", "ja+f2", 78, 165}, // the settings screen's voice test, in あかり's voice
     {"AK", "ja+f2", 78, 165},
     {"SZ", "ja+f4", 42, 135},
     {"", "ja", 50, 150},
@@ -84,25 +88,61 @@ std::string ReadText(const fs::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Speaks one line into a WAV file with espeak-ng (started directly, no shell). The settings and
-// the text are kept beside the clip, so that an unchanged line is not spoken again.
-bool Speak(const fs::path& dir, const VoicedLine& line, bool* missingSynth) {
+// Runs a program with its arguments (no shell) and waits for it; true when it exits with 0.
+bool Run(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    int status = 0;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 &&
+           waitpid(pid, &status, 0) >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// How the lines are pronounced, in katakana, by MeCab's dictionary: espeak-ng's Japanese voice
+// knows the kana but reads a kanji as the name of a character class. One run for all lines
+// (one line of input each, through files in dir); the texts as they are when MeCab is missing.
+std::vector<std::string> Readings(const fs::path& dir, const std::vector<VoicedLine>& lines) {
+    std::vector<std::string> readings;
+    for (const VoicedLine& v : lines)
+        readings.push_back(v.text);
+    if (lines.empty()) return readings;
+    fs::path in = dir / ".readings-in.txt", out = dir / ".readings-out.txt";
+    std::string text;
+    for (const VoicedLine& v : lines)
+        text += v.text + "\n";
+    std::vector<std::string> said;
+    std::error_code ec;
+    std::ofstream(in, std::ios::binary) << text;
+    if (Run({"mecab", "--node-format=%f[8]", "--unk-format=%m", "--eos-format=\\n", "-o", out.string(),
+             in.string()})) {
+        std::string all = ReadText(out);
+        for (size_t at = 0, end; (end = all.find('\n', at)) != std::string::npos; at = end + 1)
+            said.push_back(all.substr(at, end - at));
+    }
+    fs::remove(in, ec);
+    fs::remove(out, ec);
+    if (said.size() != lines.size()) {
+        std::fprintf(stderr, "demo generator: MeCab did not run; the voices read kanji as they are\n");
+        return readings;
+    }
+    return said;
+}
+
+// Speaks one line into a WAV file with espeak-ng (started directly, no shell). The settings, the
+// text and its reading are kept beside the clip, so that an unchanged line is not spoken again.
+bool Speak(const fs::path& dir, const VoicedLine& line, const std::string& reading, bool* missingSynth) {
     const Speaker& who = SpeakerOf(line.name);
     fs::path wav = dir / (line.name + ".wav"), said = dir / (line.name + ".said");
-    std::string key = std::string(who.voice) + " " + std::to_string(who.pitch) + " " +
-                      std::to_string(who.speed) + ":" + line.text;
+    std::string pitch = std::to_string(who.pitch), speed = std::to_string(who.speed);
+    std::string key = std::string(who.voice) + " " + pitch + " " + speed + ":" + line.text + "\n" + reading;
     if (fs::exists(wav) && fs::exists(said) && ReadText(said) == key) {
         unchanged++;
         return true;
     }
     if (*missingSynth) return true;
-    std::string pitch = std::to_string(who.pitch), speed = std::to_string(who.speed), out = wav.string();
-    const char* argv[] = {"espeak-ng",   "-v", who.voice,   "-s", speed.c_str(),     "-p",
-                          pitch.c_str(), "-w", out.c_str(), "--", line.text.c_str(), nullptr};
-    pid_t pid;
-    int status = 0;
-    if (posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, const_cast<char**>(argv), environ) != 0 ||
-        waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!Run({"espeak-ng", "-v", who.voice, "-s", speed, "-p", pitch, "-w", wav.string(), "--", reading})) {
         *missingSynth = true;
         return true;
     }
@@ -188,10 +228,15 @@ bool GenerateSound(const fs::path& outDir, const fs::path& srcDir) {
                      "demo generator: no source folder given; the demo's voices are left as they are\n");
     } else {
         std::vector<VoicedLine> lines = ScriptVoices(srcDir);
+        // The engine's own clip, unless a script voices it: the settings screen's voice test
+        // button plays CV_TEST.
+        if (std::none_of(lines.begin(), lines.end(), [](const VoicedLine& v) { return v.name == "CV_TEST"; }))
+            lines.push_back(VoicedLine{"CV_TEST", "声の大きさは、これくらいで聞こえるかな？", 0});
         RemoveStaleVoices(outDir / "voice", lines);
+        std::vector<std::string> readings = Readings(outDir / "voice", lines);
         bool missingSynth = false;
-        for (const VoicedLine& line : lines)
-            ok &= Speak(outDir / "voice", line, &missingSynth);
+        for (size_t i = 0; i < lines.size(); i++)
+            ok &= Speak(outDir / "voice", lines[i], readings[i], &missingSynth);
         if (missingSynth)
             std::fprintf(stderr, "demo generator: espeak-ng did not run; the demo's voices are left out\n");
     }

@@ -110,6 +110,7 @@ TEST_F(DemoVoicePlay, ScriptLinesAreSpokenAndPlayOnTheirPages) {
     std::string list;
     ASSERT_EQ(Tool("dxa list " + (dir / "game/kv_cv.kve").string(), &list), 0);
     EXPECT_TRUE(Has(list, "AK901.ogg"));
+    EXPECT_TRUE(Has(list, "CV_TEST.ogg")) << "the settings screen's voice test";
     EXPECT_FALSE(Has(list, "SZ901.ogg")) << list;
 }
 
