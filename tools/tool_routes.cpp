@@ -8,16 +8,18 @@
 // saves (and the system data it reads at start-up) are never the player's: save/ there is
 // --save-dir DIR when given, else a folder of its own that is removed afterwards.
 //
-// A route ends where the story stops: the quit panel opens (EXITGAME), it jumps to "stitle", the
-// story halts (GameMode 0), it reaches a screen routes cannot play (the search map, the gallery),
-// it runs past --max-frames frames, comes back to a choice it passed on its own way in the same
-// state (the cycle guard: script, position, call levels and every saved variable equal), or meets
-// a choice in a state an earlier route already met ("joined": its continuations are that
-// route's, so they are not played twice; a joined route counts for no ending).
-// Its ending is the last script it ran before it stopped ("stitle" itself is where it stops, not
-// an ending); cleared when GAMECLR ran on the way (E999). Output: one JSON line per route, then
-// one summary line with the routes, the endings and the text-line coverage (lines ever shown, from
-// the already-read flags, of all text lines of the game's scripts) with the never-shown lines as
+// A game that opens on its title "stitle" (outside the play phase, S1 = 0) is started from the
+// title's first choice, its new game (a name entry on the way is cancelled, keeping the names); the title's
+// other entries (load, settings, extras, quit) are menus, not routes. A route ends where the story stops: the
+// quit panel opens (EXITGAME), it jumps to "stitle" once the story has begun (S1 = 1 on the way), the story
+// halts (GameMode 0), it reaches a screen routes cannot play (the search map, the gallery), it runs past
+// --max-frames frames, comes back to a choice it passed on its own way in the same state (the cycle guard:
+// script, position, call levels and every saved variable equal), or meets a choice in a state an earlier
+// route already met ("joined": its continuations are that route's, so they are not played twice; a joined
+// route counts for no ending). Its ending is the last script it ran before it stopped ("stitle" itself is
+// where it stops, not an ending); cleared when GAMECLR ran on the way (E999). Output: one JSON line per
+// route, then one summary line with the routes, the endings and the text-line coverage (lines ever shown,
+// from the already-read flags, of all text lines of the game's scripts) with the never-shown lines as
 // SCRIPT:LINE. Exit 1 when a route hit a script error (or the game never enters the play phase,
 // S1 = 1, without which no save is written and no route can be branched).
 #include "tool.h"
@@ -61,6 +63,7 @@ constexpr long kDefaultMaxRoutes = 1000;
 constexpr long kDefaultMaxFrames = 100000;
 constexpr int kReturnFrames = 3000; // frames a loaded choice may take to open again
 constexpr int kPersistentFlagGameCleared = 999;
+constexpr int kKeyEscape = 1; // the DirectInput code that cancels a name entry
 
 // One choice taken.
 struct Pick {
@@ -77,6 +80,7 @@ struct Path {
     std::vector<std::string> scripts; // scripts in the order first run
     std::string current, previous;    // the script running now, and the one before it
     long frames = 0;
+    bool played = false; // the play phase (S1 = 1) has begun on the way
 };
 
 // A choice point on the way, kept while its choices are tried.
@@ -166,6 +170,7 @@ bool Frame(Path& p) {
     bool going = EngineFramePass();
     p.frames++;
     NoteScript(p);
+    if (script.SystemVars[kSysStoryState] == 1) p.played = true;
     return going;
 }
 
@@ -206,15 +211,29 @@ void EndRoute(const Path& p, const char* end) {
     routes.error.clear();
 }
 
+void Take(int k, Path& p);
+
 // Runs the story on until it stops (returns its end) or reaches a choice (returns "").
 const char* RunToChoiceOrEnd(Path& p) {
     for (;;) {
         if (global.QuitRequested || global.DialogKind == kDialogQuit) return "quit";
         if (global.GameMode == 0) return "halt";
-        if (Story().name == "STITLE" && !p.scripts.empty() && p.scripts.front() != "STITLE") return "stitle";
+        const bool title = Story().name == "STITLE";
+        if (title && p.played) return "stitle";
         if (global.GameMode == 5) return "screen";
+        if (AtChoice() && title && global.GameMode == 2) {
+            Take(0, p); // the title before the story: its new game
+            continue;
+        }
         if (AtChoice()) return "";
         if (p.frames >= routes.maxFrames) return "frames";
+        if (global.DialogKind == kDialogTextInput) { // a name entry (SETNAME): the names stay as they are
+            PlatHeadlessKey(kKeyEscape, true);
+            Frame(p);
+            PlatHeadlessKey(kKeyEscape, false);
+            if (!Frame(p)) return "quit";
+            continue;
+        }
         if (global.SystemScreen != 0 || global.DialogKind != 0) ReturnToStory(); // a screen a command opened
         if (!Frame(p)) return "quit";
     }

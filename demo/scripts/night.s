@@ -73,7 +73,7 @@
 @OBJECT OFF
 ; after the third night the festival's story ends; before it, the next day begins
 @IF V10>=3 @GO LAST
-@JMP _start
+@JMP opening
 :LAST
 三日目の灯籠まつりが終わり、夏がゆっくりと過ぎていった。
 @SLEEP 1000

@@ -1,6 +1,6 @@
-; The title, where the back-to-title question (window menu, top bar) brings the player: a new
-; game names the heroine first; the credits end with the game's web page; the extras (extras.s);
-; or quit. Outside play (system variable 1 is 0) there is no right-click menu and no quick save.
+; 灯の物語: the title. The first start of the game shows it ("_start" comes straight here), and the
+; back-to-title question of the window menu and the top bar lands here too. Outside play (S1 = 0)
+; there is no right-click menu and no quick save.
 !S1=0
 @BG bg_title,1
 @MUSIC 1
@@ -9,9 +9,15 @@
 <はじめから
 @GAMEINIT
 @SETNAME
-@JMP _start
-<クレジット
-@CALL credits
+@JMP opening
+<つづきから
+; the load screen, opened on the page of the newest save (the engine clears S20 again)
+!S20=1
+@LOAD
+<ロード
+@LOAD
+<設定
+@CONFIG
 <おまけ
 @JMP extras
 <おわる

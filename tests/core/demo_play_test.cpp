@@ -1,5 +1,7 @@
 // The demo game end to end: built from demo/ by akaritool build (its generator draws the
-// pictures and makes the sounds) and played through its opening by akaritool play. The opening
+// pictures and makes the sounds) and played by akaritool play from its title, whose six entries
+// (a new game, continue, load, settings, extras, quit: 500 × 40 boxes centred at y 90, 150, 210,
+// 270, 330, 390) the tests click, through the opening. The opening
 // has cross-fades, the window's fade in, typed pages and the animated click-wait marker: with
 // --check-compose every frame, redrawn only where it changed, must equal a whole redraw.
 #include "play_fixture.h"
@@ -18,13 +20,13 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
     ASSERT_TRUE(BuildGame(fs::path(AKARI_SOURCE_DIR) / "demo", game, "--generator " + generator));
     std::string input =
         "watch V10\n"
-        "idle\nstate\n"                                    // the first page on the hill
-        "click\nidle\nstate\n"                             // あかり
-        "click\nidle\nstate\n"                             // ひかる
-        "click\nidle\nstate\n"                             // あかり again
-        "click\nidle\nstate\n"                             // on to the classroom
-        "menu 設定\nframes 10\nstate\nshot settings.png\n" // the settings screen
-        "click right\nframes 2\nstate\n"                   // cancelled
+        "idle\nclick 640 90\nidle\ncancel-text\nidle\nstate\n" // a new game: the first page on the hill
+        "click\nidle\nstate\n"                                 // あかり
+        "click\nidle\nstate\n"                                 // ひかる
+        "click\nidle\nstate\n"                                 // あかり again
+        "click\nidle\nstate\n"                                 // on to the classroom
+        "menu 設定\nframes 10\nstate\nshot settings.png\n"     // the settings screen
+        "click right\nframes 2\nstate\n"                       // cancelled
         "click\nidle\nclick\nidle\nclick\nidle\nclick\nidle\nclick\nidle\nframes 40\nstate\n"
         "load 81\nidle\nframes 40\nstate\n" // the way home, saved as it was shown
         // The backlog by quick button 3; its row 3 is ひかる's voiced line.
@@ -86,38 +88,41 @@ TEST_F(DemoPlay, RoutesReachAnEndingWithoutAScriptError) {
     ASSERT_EQ(Tool("routes " + game.string() + " --max-routes 1", &out, &err), 0) << err;
     std::vector<std::string> lines = SplitLines(out);
     ASSERT_EQ(lines.size(), 2u) << out;
-    EXPECT_EQ(Field(lines[0], "scripts"),
-              "[\"_START\",\"CLASS\",\"LIGHTHOUSE\",\"LIGHTS\",\"NIGHT\",\"SEARCH\",\"STITLE\"]");
+    EXPECT_EQ(Field(lines[0], "scripts"), "[\"_START\",\"STITLE\",\"OPENING\",\"CLASS\",\"LIGHTHOUSE\","
+                                          "\"LIGHTS\",\"NIGHT\",\"SEARCH\"]");
     EXPECT_EQ(Field(lines[0], "ending"), "\"NIGHT\"");
     EXPECT_EQ(Field(lines[0], "end"), "\"stitle\"");
     EXPECT_EQ(Field(lines[0], "error"), "null");
     EXPECT_EQ(Field(lines[1], "errors"), "0");
 }
 
-// The right-click menu, back to the title "stitle", its extras, its credits with the web link, and
-// a new game that names the heroine. Demo layout: the panel 520 × 220 centred, its yes button's
-// middle at (510, 432); the title's four 500 × 40 choices centred at y 150, 210, 270, 330 (a new
-// game, the credits, the extras, quit), the extras menu's four at the same places (the CG gallery,
-// the recollections, the music room, back), the credits' two at 210, 270. In the extras: the CG
+// A new game, the right-click menu, back to the title "stitle", its extras, continue (the load
+// screen), settings, quit (answered no) and a new game that names the heroine. Demo layout: the
+// panel 520 × 220 centred, its yes and no buttons' middles at (510, 432) and (770, 432); the extras
+// menu's four choices (the CG gallery, the recollections, the music room, back; the staff roll
+// only once the game is cleared) centred at y 150, 210, 270, 330. In the extras: the CG
 // gallery, where the title and the hill (shown by the opening) are unlocked and the classroom
 // (not reached yet) is locked; the music room by its tab, playing the night theme; a right click
 // (outside play) back to the extras menu, and back to the title.
-TEST_F(DemoPlay, BackToTheTitleCreditsAndANewGameWithANewName) {
+TEST_F(DemoPlay, BackToTheTitleItsEntriesAndANewGameWithANewName) {
     fs::path game = dir / "demo";
     std::string generator = (fs::path(AKARITOOL_PATH).parent_path() / "akari-demo-gen").string();
     ASSERT_TRUE(BuildGame(fs::path(AKARI_SOURCE_DIR) / "demo", game, "--generator " + generator));
-    std::string input = "idle\nclick right 640 300\nstate\nclick right 640 300\nstate\n"
+    std::string input = "idle\nclick 640 90\nidle\ncancel-text\nidle\n"
+                        "click right 640 300\nstate\nclick right 640 300\nstate\n"
                         "menu タイトルへ戻る\nstate\nclick 510 432\nframes 60\nstate\n"
-                        "click 640 270\nframes 30\nclick 640 150\nframes 30\nmove 640 620\nframes 20\n"
+                        "click 640 330\nframes 30\nclick 640 150\nframes 30\nmove 640 620\nframes 20\n"
                         "state\nshot gallery.png\n"
                         "click 1150 46\nframes 30\nclick 300 300\nframes 10\nstate\n"
                         "click right\nframes 30\nstate\nclick 640 330\nframes 60\n"
-                        "click 640 210\nidle\nclick 640 600\nframes 60\nclick 640 210\nframes 60\nstate\n"
-                        "click 640 150\nframes 5\nstate\ntext ひかり\nidle\nclick\nidle\nstate\n";
+                        "click 640 150\nframes 30\nstate\nclick right\nframes 30\n"          // continue
+                        "click 640 270\nframes 30\nstate\nclick right\nframes 30\n"          // settings
+                        "click 640 390\nframes 10\nstate\nclick 770 432\nframes 30\nstate\n" // quit? no
+                        "click 640 90\nframes 5\nstate\ntext ひかり\nidle\nclick\nidle\nstate\n";
     std::vector<std::string> s;
     std::string out, err;
     ASSERT_EQ(RunPlay(game, input, "--registry reg.ini --out shots", &s, &err, &out), 0) << err;
-    ASSERT_EQ(s.size(), 11u) << out;
+    ASSERT_EQ(s.size(), 14u) << out;
     EXPECT_EQ(Field(s[4], "GameMode"), "5") << s[4];
     EXPECT_EQ(Field(s[4], "Viewer"), "1");
     EXPECT_EQ(Field(s[5], "Viewer"), "3");
@@ -150,10 +155,14 @@ TEST_F(DemoPlay, BackToTheTitleCreditsAndANewGameWithANewName) {
     EXPECT_EQ(Field(s[2], "DialogKind"), "3") << s[2];
     EXPECT_EQ(Field(s[3], "script"), "\"STITLE\"") << s[3];
     EXPECT_EQ(Field(s[3], "GameMode"), "2") << s[3];
-    EXPECT_EQ(Field(s[4], "script"), "\"STITLE\"") << "back from the credits: " << s[4];
-    EXPECT_TRUE(Has(err, "https://www.example.org/akari")) << err;
-    EXPECT_EQ(Field(s[5], "DialogKind"), "1") << s[5];
-    EXPECT_EQ(Field(s[6], "NamePlateText"), "\"ひかり\"") << s[6];
+    EXPECT_EQ(Field(s[4], "SaveLoad"), "{\"mode\":0,\"page\":0}") << "continue: " << s[4];
+    EXPECT_EQ(Field(s[5], "SystemScreen"), "4") << "settings: " << s[5];
+    EXPECT_EQ(Field(s[6], "DialogKind"), "2") << "quit: " << s[6];
+    EXPECT_EQ(Field(s[7], "DialogKind"), "0") << s[7];
+    EXPECT_EQ(Field(s[7], "script"), "\"STITLE\"") << "not quit: " << s[7];
+    EXPECT_EQ(Field(s[7], "quit"), "false") << s[7];
+    EXPECT_EQ(Field(s[8], "DialogKind"), "1") << s[8];
+    EXPECT_EQ(Field(s[9], "NamePlateText"), "\"ひかり\"") << s[9];
 }
 
 } // namespace

@@ -78,19 +78,24 @@ int Differing(const Shot& shot, int x0, int y0, const Shot& picture) {
 TEST_F(DemoScreens, TheExtrasShowThePlateUntilAnItemIsUnlocked) {
     const fs::path game = dir / "demo";
     ASSERT_TRUE(BuildGame(fs::path(AKARI_SOURCE_DIR) / "demo", game, "--generator " + generator));
-    // From the story to the title (the window menu, then yes at (510, 432)), the extras menu (its
-    // third entry), the CG gallery (its first), then the recollections by their tab.
-    const std::string toGallery = "menu タイトルへ戻る\nclick 510 432\nframes 60\nclick 640 270\nframes 30\n"
-                                  "click 640 150\nframes 30\nmove 640 10\nframes 20\n";
+    // From the title the extras menu (its fifth entry), the CG gallery (its first), then the
+    // recollections by their tab; from the story back to the title by the window menu, then yes
+    // at (510, 432).
+    const std::string toGallery =
+        "click 640 330\nframes 30\nclick 640 150\nframes 30\nmove 640 10\nframes 20\n";
+    const std::string toTitle = "menu タイトルへ戻る\nclick 510 432\nframes 60\n";
     const std::string toRecollections = "click 990 46\nframes 30\nmove 640 10\nframes 20\n";
     std::vector<std::string> s = PlayLines(game, "idle\n" + toGallery + "state\nshot cg_before.png\n" +
                                                      toRecollections + "state\nshot rc_before.png\n");
     ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(Field(s[0], "Viewer"), "1") << s[0];
     EXPECT_EQ(Field(s[1], "Viewer"), "2") << s[1];
-    // Through the opening into the classroom, which shows its background.
-    s = PlayLines(game, "idle\nclick\nidle\nclick\nidle\nclick\nidle\nclick\nidle\nstate\n" + toGallery +
-                            "shot cg_after.png\n" + toRecollections + "shot rc_after.png\n");
+    // A new game (the name kept), through the opening into the classroom, which shows its
+    // background.
+    s = PlayLines(
+        game, "idle\nclick 640 90\nidle\ncancel-text\nidle\nclick\nidle\nclick\nidle\nclick\nidle\nclick\n"
+              "idle\nstate\n" +
+                  toTitle + toGallery + "shot cg_after.png\n" + toRecollections + "shot rc_after.png\n");
     ASSERT_GE(s.size(), 1u);
     EXPECT_EQ(Field(s[0], "BackgroundName"), "\"BG_CLASS\"") << s[0];
 

@@ -145,7 +145,8 @@ TEST_F(SaveScreenPlay, ContinueOpensTheLoadScreenOnTheNewestSavesPage) {
     EXPECT_NE(shot.At(470, 20), 0x000000u);
 }
 
-// The demo: a save from its first page through quick button 7, then the load screen through
+// The demo: a save from its first page (the title's new game, the name left as it is) through
+// quick button 7, then the load screen through
 // quick button 8 shows that slot's caption and, under the pointer, its thumbnail of the hill.
 TEST_F(SaveScreenPlay, TheDemoSavesAndShowsARealThumbnail) {
     fs::path game = dir / "demo";
@@ -153,10 +154,11 @@ TEST_F(SaveScreenPlay, TheDemoSavesAndShowsARealThumbnail) {
     ASSERT_TRUE(BuildGame(fs::path(AKARI_SOURCE_DIR) / "demo", game, "--generator " + generator));
     // Quick buttons 7 and 8 at (40 + 590, 500 + 170) and (40 + 650, 670); slot 1 of a page at
     // (60, 84), 400 × 96; the thumbnail, 256 × 144, at (944, 110).
-    std::vector<std::string> s = PlayLines(
-        game, "idle\nshot demo_story.png\nmove 650 680\nclick 650 680\nframes 30\nstate\nshot demo_save.png\n"
-              "click 260 132\nclick right\nmove 710 680\nclick 710 680\nframes 30\n"
-              "move 260 132\nframes 2\nstate\nshot demo_load.png\n");
+    std::vector<std::string> s =
+        PlayLines(game, "idle\nclick 640 90\nidle\ncancel-text\nidle\nshot demo_story.png\nmove 650 "
+                        "680\nclick 650 680\nframes 30\nstate\nshot demo_save.png\n"
+                        "click 260 132\nclick right\nmove 710 680\nclick 710 680\nframes 30\n"
+                        "move 260 132\nframes 2\nstate\nshot demo_load.png\n");
     ASSERT_GE(s.size(), 2u);
     EXPECT_EQ(Field(s[0], "SaveLoad"), "{\"mode\":1,\"page\":0}") << s[0];
     EXPECT_EQ(Field(s[1], "SaveLoad"), "{\"mode\":0,\"page\":0}") << s[1];

@@ -1,7 +1,7 @@
-// The demo's story logic: three days of the demo's own scripts, picking a different way home
-// each day. The choices shown, the evening's lights and the day's last words follow the
-// choices and flags of earlier days, and the third day reaches the ending, whose title starts the
-// story over. Scene commands run as in the game (no pictures: the archives hold only scripts);
+// The demo's story logic: three days of the demo's own scripts from the opening (the title's new
+// game), picking a different way home each day. The choices shown, the evening's lights and the day's last
+// words follow the choices and flags of earlier days, and the third day reaches the ending, whose title
+// starts the story over. Scene commands run as in the game (no pictures: the archives hold only scripts);
 // every wait ends at once.
 #include "interp_util.h"
 
@@ -61,10 +61,10 @@ bool PageSeen(const std::string& utf8) {
 TEST_F(InterpFixture, DemoRoutesFollowEarlierChoicesAndFlags) {
     fs::path dir = fs::path(AKARI_SOURCE_DIR) / "demo/scripts";
     std::map<std::string, std::string> sources;
-    for (const char* name :
-         {"_start", "class", "lighthouse", "riverside", "lights", "night", "search", "stitle", "_sprset", "_bgset"})
+    for (const char* name : {"opening", "class", "lighthouse", "riverside", "lights", "night", "search",
+                             "stitle", "_sprset", "_bgset"})
         sources[SjisUpper(name)] = ReadSource(dir / (std::string(name) + ".s"));
-    InstallScripts(sources, "_START", ReadSource(dir / "_DEF.s"));
+    InstallScripts(sources, "OPENING", ReadSource(dir / "_DEF.s"));
     // The set lists, as start-up reads them.
     ASSERT_FALSE(OpenScript("_sprset", 1));
     graph.SpriteSetNames = script.ScriptSlots[1].strings;
