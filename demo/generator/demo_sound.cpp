@@ -5,8 +5,9 @@
 //                            effects (DING, BELL, STEP, FIREWORK, DOOR, CHIME)
 //   voice/NAME.wav           every "@CV NAME" line of the game's scripts, spoken by espeak-ng's
 //                            Japanese voice with the settings of its speaker's prefix, from
-//                            the pronunciation MeCab gives (when it is installed); and
-//                            CV_TEST, the settings screen's voice test
+//                            the pronunciation MeCab gives (when it is installed); NAMEX for
+//                            a line that says name 0, without it; and CV_TEST, the settings
+//                            screen's voice test
 // Files are rewritten only when their bytes change, so rebuilding the game redoes nothing.
 #include "demo_sound.h"
 #include "demo_map.h"
@@ -228,10 +229,17 @@ bool GenerateSound(const fs::path& outDir, const fs::path& srcDir) {
                      "demo generator: no source folder given; the demo's voices are left as they are\n");
     } else {
         std::vector<VoicedLine> lines = ScriptVoices(srcDir);
+        // A line that says あかり's name also gets the clip the engine plays instead once she is
+        // renamed: NAME + "X", the line without her name.
+        for (size_t i = 0, n = lines.size(); i < n; i++) {
+            if (lines[i].unnamed.empty()) continue;
+            VoicedLine x{lines[i].name + "X", lines[i].unnamed, "", lines[i].line};
+            lines.push_back(x);
+        }
         // The engine's own clip, unless a script voices it: the settings screen's voice test
         // button plays CV_TEST.
         if (std::none_of(lines.begin(), lines.end(), [](const VoicedLine& v) { return v.name == "CV_TEST"; }))
-            lines.push_back(VoicedLine{"CV_TEST", "声の大きさは、これくらいで聞こえるかな？", 0});
+            lines.push_back(VoicedLine{"CV_TEST", "声の大きさは、これくらいで聞こえるかな？", "", 0});
         RemoveStaleVoices(outDir / "voice", lines);
         std::vector<std::string> readings = Readings(outDir / "voice", lines);
         bool missingSynth = false;
