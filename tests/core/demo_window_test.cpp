@@ -6,6 +6,7 @@
 // what the headless player draws after the same input (so a restyled sheet needs no change
 // here). The screenshots stay in build/test/tmp/demo-window-tour/ for a person to look at.
 // Skipped when Xvfb or xdotool is not installed (packages.txt names both).
+#include "child_process.h"
 #include "play_fixture.h"
 #include "x_screen.h"
 #include "xvfb_server.h"
@@ -24,43 +25,6 @@ namespace {
 
 constexpr int kGameW = 1280, kGameH = 720, kScreenW = 1600, kScreenH = 900;
 constexpr const char* kXdotool = "/usr/bin/xdotool";
-
-std::string ReadText(const fs::path& p) {
-    const Bytes b = ReadBytes(p);
-    return std::string(b.begin(), b.end());
-}
-
-// Bounded wait for a condition, polled every 20 ms; generous bounds for a sanitizer build on a
-// loaded machine.
-template <class Done> bool WaitFor(Done done, int ms = 30000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-// A child process with its own environment; stdout and stderr into the file.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& out) {
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    const std::string o = out.string();
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, o.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    return pid;
-}
 
 // ---- the screen as the server shows it ----
 
@@ -269,7 +233,7 @@ class DemoWindowTour : public SpineDirTest {
         std::vector<std::string> a = {kXdotool};
         a.insert(a.end(), args.begin(), args.end());
         const fs::path file = dir / "xdotool.out";
-        pid_t pid = Spawn(a, env, file);
+        pid_t pid = SpawnChild(a, env, file);
         if (pid < 0) return false;
         int status = 0;
         if (!WaitFor([&] { return waitpid(pid, &status, WNOHANG) != 0; }, 10000)) {
@@ -538,7 +502,7 @@ TEST_F(DemoWindowTour, EveryScreenOpensFromWhereAPlayerReachesIt) {
     engineEnv.push_back("SDL_VIDEODRIVER=x11");
     engineEnv.push_back("LSAN_OPTIONS=suppressions=" + std::string(AKARI_SOURCE_DIR) +
                         "/tests/lsan.supp:print_suppressions=0");
-    engine = Spawn({AKARI_PATH, game.string()}, engineEnv, dir / "engine.log");
+    engine = SpawnChild({AKARI_PATH, game.string()}, engineEnv, dir / "engine.log");
     ASSERT_GT(engine, 0);
     ASSERT_TRUE(WaitFor([&] {
         return X({"search", "--class", "^akari$"}, &window) && !window.empty();

@@ -5,6 +5,7 @@
 // input-method paths run: fcitx's own D-Bus interface and the IBus one fcitx5 also serves.
 // Skipped (with the reason) only when the input method's packages are not installed.
 #include "play_fixture.h"
+#include "child_process.h"
 #include "xvfb_server.h"
 
 #include <chrono>
@@ -23,43 +24,11 @@ const char* const kNeeded[] = {"/usr/bin/fcitx5",    "/usr/bin/fcitx5-remote",
                                "/usr/bin/xdotool",   "/usr/bin/dbus-daemon",
                                "/usr/bin/dbus-send", "/usr/lib/x86_64-linux-gnu/fcitx5/anthy.so"};
 
-std::string ReadText(const fs::path& p) {
-    const Bytes b = ReadBytes(p);
-    return std::string(b.begin(), b.end());
-}
-
-template <class Done> bool WaitFor(Done done, int ms = 20000) {
-    for (int i = 0; i < ms / 20 && !done(); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return done();
-}
-
-// A child process with its own environment; stdout into a file (or /dev/null), stderr too.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& out) {
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    const std::string o = out.empty() ? "/dev/null" : out.string();
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, o.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    return pid;
-}
-
 // Runs a child to its end: its exit status (−1 when it could not start or was killed), its output.
 int RunChild(const std::vector<std::string>& args, const std::vector<std::string>& env,
              std::string* output = nullptr) {
     fs::path out = fs::absolute("run.out");
-    pid_t pid = Spawn(args, env, out);
+    pid_t pid = SpawnChild(args, env, out);
     if (pid < 0) return -1;
     int status = 0;
     bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) != 0; }, 10000);
@@ -112,7 +81,8 @@ class ImeNameEntry : public SpineDirTest, public ::testing::WithParamInterface<c
                "LANG=C.UTF-8",
                "PATH=/usr/bin:/bin"};
         // The session bus: its address is its first output line.
-        bus = Spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, env, "bus.out");
+        bus = SpawnChild({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, env,
+                         "bus.out");
         ASSERT_GT(bus, 0);
         ASSERT_TRUE(WaitFor([] { return ReadText("bus.out").find('\n') != std::string::npos; }));
         std::string address = ReadText("bus.out");
@@ -120,9 +90,9 @@ class ImeNameEntry : public SpineDirTest, public ::testing::WithParamInterface<c
         env.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
         // The input method must own its bus name before the engine's video starts: SDL makes its
         // input context once. NameHasOwner asks without starting a second fcitx5 through the bus.
-        im = Spawn({"/usr/bin/fcitx5", "--disable=all",
-                    "--enable=dbus,dbusfrontend,ibusfrontend,xcb,keyboard,anthy"},
-                   env, "im.log");
+        im = SpawnChild({"/usr/bin/fcitx5", "--disable=all",
+                         "--enable=dbus,dbusfrontend,ibusfrontend,xcb,keyboard,anthy"},
+                        env, "im.log");
         ASSERT_GT(im, 0);
         ASSERT_TRUE(WaitFor([&] {
             std::string out;
@@ -154,7 +124,7 @@ TEST_P(ImeNameEntry, TypedJapaneseBecomesTheHeroinesName) {
     engineEnv.push_back("SDL_VIDEODRIVER=x11");
     engineEnv.push_back("LSAN_OPTIONS=suppressions=" + std::string(AKARI_SOURCE_DIR) +
                         "/tests/lsan.supp:print_suppressions=0");
-    engine = Spawn({AKARI_PATH, fs::absolute("game").string()}, engineEnv, "engine.log");
+    engine = SpawnChild({AKARI_PATH, fs::absolute("game").string()}, engineEnv, "engine.log");
     ASSERT_GT(engine, 0);
     // The engine's window (by its class: xdotool reads the title from the Latin-1 WM_NAME),
     // focused; then Japanese input on.
