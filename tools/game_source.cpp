@@ -65,10 +65,11 @@ std::string GameGenerator(const fs::path& src, const std::string& given) {
     return "";
 }
 
-bool RunGameGenerator(const std::string& program, const fs::path& genDir, std::string& error,
-                      bool outputToStderr) {
-    std::string dir = genDir.string();
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(dir.c_str()), nullptr};
+bool RunGameGenerator(const std::string& program, const fs::path& genDir, const fs::path& src,
+                      std::string& error, bool outputToStderr) {
+    std::string dir = genDir.string(), source = src.string();
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(dir.c_str()),
+                    const_cast<char*>(source.c_str()), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (outputToStderr) posix_spawn_file_actions_adddup2(&actions, 2, 1);

@@ -25,11 +25,12 @@ GameSourceFiles(const std::filesystem::path& src, const std::filesystem::path& g
 // else "" (none).
 std::string GameGenerator(const std::filesystem::path& src, const std::string& given);
 
-// Runs the generator with genDir as its argument and waits for it; outputToStderr sends what it
-// prints to standard error (lint keeps standard output for its findings). False with a message
-// in error when it cannot be started or does not exit with 0.
-bool RunGameGenerator(const std::string& program, const std::filesystem::path& genDir, std::string& error,
-                      bool outputToStderr = false);
+// Runs the generator with genDir and the source folder src as its arguments (a generator may
+// read the game's own sources, as the demo's reads the voiced lines of its scripts) and waits for
+// it; outputToStderr sends what it prints to standard error (lint keeps standard output for its
+// findings). False with a message in error when it cannot be started or does not exit with 0.
+bool RunGameGenerator(const std::string& program, const std::filesystem::path& genDir,
+                      const std::filesystem::path& src, std::string& error, bool outputToStderr = false);
 
 // How a script source is written: auto takes a file that is valid UTF-8 as UTF-8, any other as
 // Shift-JIS.

@@ -11,10 +11,10 @@
 //   _FONTSET.KVE    the glyph table the settings file asks for
 //
 // A generator program (--generator PROG, or an executable SRC_DIR/generate) runs first with
-// one argument, OUT_DIR/.gen, and writes sources there in the same layout; SRC_DIR's own files
-// win over generated ones of the same name. A rebuild redoes only what changed: every output
-// is remade only when one of its inputs is newer than it or its input list changed; encoded
-// pictures are cached one by one in OUT_DIR/.build.
+// two arguments, OUT_DIR/.gen and SRC_DIR, and writes sources into the first in the same layout; SRC_DIR's
+// own files win over generated ones of the same name. A rebuild redoes only what changed: every output is
+// remade only when one of its inputs is newer than it or its input list changed; encoded pictures are cached
+// one by one in OUT_DIR/.build.
 #include "audio_io.h"
 #include "game_source.h"
 #include "png_io.h"
@@ -112,7 +112,7 @@ bool MakeFolder(Build& b, const fs::path& dir) {
 
 bool RunGenerator(Build& b, const std::string& program) {
     std::string error;
-    if (RunGameGenerator(program, b.gen, error)) return true;
+    if (RunGameGenerator(program, b.gen, b.src, error)) return true;
     b.failures += ToolError(error);
     return false;
 }
@@ -503,7 +503,7 @@ int Main(const std::vector<std::string>& args) {
             "  builds a game folder: config.ini, scripts/*.s, images/*.png, music/NN.wav|ogg (NN.loop: loop\n"
             "  start in seconds), voice/*, se/* (.wav or .ogg), files/*, and _FONTSET.KVE;\n"
             "  a generator (--generator PROG or an executable SRC_DIR/generate) runs first with\n"
-            "  OUT_DIR/.gen as its argument; --force remakes everything\n",
+            "  OUT_DIR/.gen and SRC_DIR as its arguments; --force remakes everything\n",
             kUsage);
         return 0;
     }

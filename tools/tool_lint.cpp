@@ -799,7 +799,7 @@ int Main(const std::vector<std::string>& args) {
         scratch = pattern;
         lint.gen = scratch;
         std::string error;
-        if (!RunGameGenerator(fs::absolute(generator).string(), scratch, error, true)) {
+        if (!RunGameGenerator(fs::absolute(generator).string(), scratch, lint.src, error, true)) {
             fs::remove_all(scratch);
             return ToolError(error);
         }

@@ -75,8 +75,11 @@ int main(int argc, char** argv) {
         PrintViewerLayout();
         return 0;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: akari-demo-gen OUT_DIR   (writes OUT_DIR/images/*.png)\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(
+            stderr,
+            "usage: akari-demo-gen OUT_DIR [SRC_DIR]   (writes OUT_DIR/images/*.png, the sounds, and\n"
+            "       the voices of SRC_DIR/scripts' @CV lines)\n");
         return 2;
     }
     imageDir = fs::path(argv[1]) / "images";
@@ -94,6 +97,6 @@ int main(int argc, char** argv) {
     ok &= SaveScreenPictures(Save);
     ok &= SaveGalleryPictures(imageDir, Save);
     std::printf("demo pictures: %d written, %d unchanged\n", written, unchanged);
-    ok &= GenerateSound(fs::path(argv[1]));
+    ok &= GenerateSound(fs::path(argv[1]), argc == 3 ? fs::path(argv[2]) : fs::path());
     return ok ? 0 : 1;
 }

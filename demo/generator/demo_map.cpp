@@ -67,33 +67,62 @@ Canvas TownMap() {
 // under the pointer (areas as in the map list "_MAP").
 Canvas RiverMap(bool lit) {
     Canvas c(W, H);
-    c.VGradient(0, H, Hex(0xe8d8b0), Hex(0xcdb88c));                          // old paper
-    c.Polygon({{0, 380}, {W, 300}, {W, 420}, {0, 500}}, Hex(0x4a78b0, 0.9f)); // the river
+    c.VGradient(0, H, Hex(0xeadcb6), Hex(0xcdb88c)); // old paper, with a few stains
+    for (int i = 0; i < 14; i++) {
+        const uint32_t h = uint32_t(i + 7) * 2654435761u;
+        c.Ellipse(float(h % 1280), float((h >> 11) % 720), 30 + float((h >> 21) % 60),
+                  20 + float((h >> 5) % 40), Hex(0xb89a68, 0.06f));
+    }
+    c.RoundFrame(14, 14, W - 14, H - 14, 6, 3, Hex(0x6a4a2a, 0.7f)); // the map's double border
+    c.RoundFrame(24, 24, W - 24, H - 24, 4, 1, Hex(0x6a4a2a, 0.5f));
+    // The river, its banks drawn in ink, a few ripples, the path along the north bank.
+    c.Polygon({{0, 380}, {W, 300}, {W, 420}, {0, 500}}, Hex(0x4a78b0, 0.9f));
+    c.Line(0, 380, W, 300, 2, Hex(0x2a4a70, 0.8f));
+    c.Line(0, 500, W, 420, 2, Hex(0x2a4a70, 0.8f));
+    for (int k = 0; k < 16; k++) {
+        const float x = 40 + k * 80.f, y = 440 - x * 0.0625f + (k % 3) * 14 - 14;
+        c.Line(x, y, x + 30, y - 2, 2, Hex(0xc8e0ff, 0.5f));
+    }
+    for (float x = 30; x < W - 30; x += 28)
+        c.Line(x, 352 - x * 0.0625f, x + 14, 352 - (x + 14) * 0.0625f, 2, Hex(0x8a6a4a, 0.6f));
     struct Place {
-        float x0, y0, x1, y1, labelX, labelY;
+        float x0, y0, x1, y1, labelY;
         const char* name;
-    } places[3] = {{500, 250, 780, 400, 640, 345, "橋"},
-                   {200, 450, 420, 590, 310, 545, "舟"},
-                   {950, 130, 1110, 330, 1070, 240, "灯り"}};
-    Rgba glow = lit ? Hex(0xffc870, 0.55f) : Hex(0x000000, 0.0f);
-    // bridge
-    c.RoundRect(places[0].x0, places[0].y0, places[0].x1, places[0].y1, 24, glow);
+    } places[3] = {
+        {500, 250, 780, 400, 356, "橋"}, {200, 450, 420, 590, 548, "舟"}, {950, 130, 1110, 330, 286, "灯り"}};
+    // Where the pointer can go: on the lit picture a lantern glow and the gold edge.
+    for (const Place& p : places)
+        if (lit) {
+            c.RoundRect(p.x0, p.y0, p.x1, p.y1, 24, Hex(0xffc870, 0.45f));
+            c.RoundFrame(p.x0 + 1, p.y0 + 1, p.x1 - 1, p.y1 - 1, 23, 4, kAccent);
+        }
+    // The bridge: planks and rails.
     c.Rect(520, 300, 760, 330, Hex(0x7a5230));
+    for (float x = 524; x < 760; x += 16)
+        c.Line(x, 302, x, 328, 1, Hex(0x5a3a20, 0.7f));
     for (float x = 530; x < 760; x += 40)
         c.Rect(x, 280, x + 8, 300, Hex(0x5a3a20));
-    // boat
-    c.RoundRect(places[1].x0, places[1].y0, places[1].x1, places[1].y1, 24, glow);
+    c.Line(526, 282, 758, 282, 3, Hex(0x5a3a20));
+    // The boat with its little lantern at the bow.
     c.Polygon({{220, 500}, {400, 500}, {370, 540}, {250, 540}}, Hex(0x6a4226));
+    c.Line(232, 506, 388, 506, 2, Hex(0x8a5a36));
     c.Rect(306, 462, 312, 500, Hex(0x3a2a1a));
-    // lantern on its post
-    c.RoundRect(places[2].x0, places[2].y0, places[2].x1, places[2].y1, 24, glow);
+    c.Ellipse(384, 488, 14, 14, Hex(0xffb040, lit ? 0.5f : 0.25f));
+    c.Ellipse(384, 488, 7, 9, Hex(0xe8643a));
+    // The lantern on its post, lit when pointed.
     c.Rect(1020, 200, 1030, 320, Hex(0x3a2a1a));
+    c.Ellipse(1025, 190, 44, 50, Hex(0xffb040, lit ? 0.45f : 0.15f));
     c.Ellipse(1025, 190, 26, 34, lit ? Hex(0xffe6a0) : Hex(0xd86a3a));
+    for (float y = 168; y < 216; y += 10)
+        c.Line(1003, y, 1047, y, 1, Hex(0x8a2a1a, 0.5f));
+    // Each place's name on a small pane of the screens' glass, gold when pointed.
     for (const Place& p : places) {
-        if (lit) c.RoundFrame(p.x0, p.y0, p.x1, p.y1, 24, 4, Hex(0xffc870));
-        Lettering(c, p.name, p.labelX, p.labelY, 30, lit ? Hex(0xffffff) : Hex(0x3a2a1a), true);
+        const float cx = (p.x0 + p.x1) / 2, w = p.name[3] ? 96 : 64;
+        style::Pill(c, cx - w / 2, p.labelY, cx + w / 2, p.labelY + 36, p.name, lit, 22);
     }
-    Lettering(c, "どこへ行く？", 80, 40, 40, Hex(0x3a2a1a));
+    // The question, as the screens' headings are written, on a pane of the window's glass.
+    style::Frame(c, 40, 36, 500, 116, 18, Hex(0x182848, 0.85f));
+    style::Heading(c, "どこへ行く？", 60, 44);
     return c;
 }
 

@@ -81,14 +81,15 @@ Canvas TitleScreen(const Canvas& scene) {
         }
     }
     // The logo, written downwards on a pane of the window's glass at the right, clear of the
-    // title's choices in the middle: the lantern over it, the name in the serif face, a gold rule.
-    Frame(c, 1000, 28, 1180, 488, 28, Hex(0x182848, 0.62f));
-    LanternMark(c, 1090, 70, 16);
+    // title's choices in the middle (and over the scene's sun, which the dusk has no place for):
+    // the lantern over it, the name in the serif face, a gold rule beside it.
+    Frame(c, 950, 28, 1130, 500, 28, Hex(0x182848, 0.8f));
+    LanternMark(c, 1040, 68, 16);
     const char* const kLogo[4] = {"灯", "の", "物", "語"};
     for (int k = 0; k < 4; k++)
-        Lettering(c, kLogo[k], 1090, 100 + k * 92.f, 88, Hex(0xfff4dc), true, true);
-    c.Line(1160, 110, 1160, 440, 2, Hex(0xffc870, 0.7f));
-    Text(c, "Akari demo", 1090, 456, 16, kMuted, true);
+        Lettering(c, kLogo[k], 1040, 98 + k * 88.f, 82, Hex(0xfff4dc), true, true);
+    c.Line(1112, 110, 1112, 430, 2, Hex(0xffc870, 0.7f));
+    Text(c, "Akari demo", 1040, 464, 16, kMuted, true);
     return c;
 }
 

@@ -1,21 +1,26 @@
 // The demo's music, voices and sound effects, made at build time:
-//   music/01.wav + 01.loop   the morning theme: C–Am–F–G arpeggios, bass, pad and a melody;
-//                            a one-bar intro, then the loop
-//   music/02.wav + 02.loop   the night theme: slower, in A minor, with soft bells
-//   se/RIVER.wav             a seamless loop of filtered noise (the river at night)
-//   se/DING.wav, BELL.wav, STEP.wav, FIREWORK.wav   one-shot effects
-//   voice/*.wav              the voiced lines, spoken by espeak-ng's Japanese voice
+//   music/NN.wav + NN.loop   tracks 1..5 (demo_synth.cpp): an intro, then a loop whose end runs
+//                            on into its start; NN.loop holds the loop start in seconds
+//   se/NAME.wav              the ambience loops (RIVER, WAVES, WIND, RAIN) and the one-shot
+//                            effects (DING, BELL, STEP, FIREWORK, DOOR, CHIME)
+//   voice/NAME.wav           every "@CV NAME" line of the game's scripts, spoken by espeak-ng's
+//                            Japanese voice with the settings of its speaker's prefix, from
+//                            the pronunciation MeCab gives (when it is installed); and
+//                            CV_TEST, the settings screen's voice test
 // Files are rewritten only when their bytes change, so rebuilding the game redoes nothing.
 #include "demo_sound.h"
 #include "demo_map.h"
+#include "demo_synth.h"
+#include "demo_voice.h"
 
 #include "audio_io.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -24,9 +29,6 @@
 extern char** environ;
 
 namespace {
-
-constexpr int kRate = 22050;
-constexpr double kPi = 3.14159265358979323846;
 
 int written = 0, unchanged = 0;
 
@@ -60,227 +62,87 @@ bool SaveText(const fs::path& path, const std::string& text) {
     return WriteIfChanged(path, std::vector<unsigned char>(text.begin(), text.end()));
 }
 
-// A stereo float bus that becomes 16-bit PCM through a soft limiter.
-struct Mix {
-    std::vector<float> left, right;
-    explicit Mix(double seconds) : left((size_t)(seconds * kRate)), right((size_t)(seconds * kRate)) {}
-    void Add(long at, double v, double pan) { // pan -1 left .. 1 right
-        if (at < 0 || at >= (long)left.size()) return;
-        left[at] += (float)(v * (1 - pan) * 0.5);
-        right[at] += (float)(v * (1 + pan) * 0.5);
-    }
-    PcmAudio Pcm(int channels, double gain) const {
-        PcmAudio a;
-        a.channels = channels;
-        a.rate = kRate;
-        for (size_t i = 0; i < left.size(); i++) {
-            double l = std::tanh(left[i] * gain), r = std::tanh(right[i] * gain);
-            if (channels == 1) {
-                a.samples.push_back((int16_t)((l + r) * 0.5 * 32000));
-            } else {
-                a.samples.push_back((int16_t)(l * 32000));
-                a.samples.push_back((int16_t)(r * 32000));
-            }
-        }
-        return a;
-    }
+// How each speaker's lines are spoken, by the clip name's prefix: あかり bright and quick,
+// しずく calm, slower and lower. Lines of any other prefix get the plain voice.
+struct Speaker {
+    const char* prefix;
+    const char* voice; // espeak-ng voice and variant
+    int pitch;         // 0..99
+    int speed;         // words a minute
+};
+const Speaker kSpeakers[] = {
+    {"CV_TEST", "ja+f2", 78, 165}, // the settings screen's voice test, in あかり's voice
+    {"AK", "ja+f2", 78, 165},
+    {"SZ", "ja+f4", 42, 135},
+    {"", "ja", 50, 150},
 };
 
-double NoteHz(int midi) {
-    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+const Speaker& SpeakerOf(const std::string& name) {
+    for (const Speaker& s : kSpeakers)
+        if (name.compare(0, std::char_traits<char>::length(s.prefix), s.prefix) == 0) return s;
+    return kSpeakers[sizeof kSpeakers / sizeof kSpeakers[0] - 1];
 }
 
-// A plucked note: a few harmonics under an exponential decay with a quick attack.
-void Pluck(Mix& m, double start, double length, int midi, double amp, double pan, double decay,
-           double bright) {
-    double hz = NoteHz(midi);
-    long s0 = (long)(start * kRate), n = (long)(length * kRate);
-    for (long i = 0; i < n; i++) {
-        double t = (double)i / kRate;
-        double env = std::exp(-t * decay) * std::min(1.0, t * 400) * std::min(1.0, (length - t) * 50);
-        double v = std::sin(2 * kPi * hz * t) + bright * 0.5 * std::sin(4 * kPi * hz * t) +
-                   bright * 0.25 * std::sin(6 * kPi * hz * t);
-        m.Add(s0 + i, amp * env * v, pan);
+std::string ReadText(const fs::path& path) {
+    std::vector<unsigned char> bytes = ReadAll(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs a program with its arguments (no shell) and waits for it; true when it exits with 0.
+bool Run(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    int status = 0;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 &&
+           waitpid(pid, &status, 0) >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// How the lines are pronounced, in katakana, by MeCab's dictionary: espeak-ng's Japanese voice
+// knows the kana but reads a kanji as the name of a character class. One run for all lines
+// (one line of input each, through files in dir); the texts as they are when MeCab is missing.
+std::vector<std::string> Readings(const fs::path& dir, const std::vector<VoicedLine>& lines) {
+    std::vector<std::string> readings;
+    for (const VoicedLine& v : lines)
+        readings.push_back(v.text);
+    if (lines.empty()) return readings;
+    fs::path in = dir / ".readings-in.txt", out = dir / ".readings-out.txt";
+    std::string text;
+    for (const VoicedLine& v : lines)
+        text += v.text + "\n";
+    std::vector<std::string> said;
+    std::error_code ec;
+    std::ofstream(in, std::ios::binary) << text;
+    if (Run({"mecab", "--node-format=%f[8]", "--unk-format=%m", "--eos-format=\\n", "-o", out.string(),
+             in.string()})) {
+        std::string all = ReadText(out);
+        for (size_t at = 0, end; (end = all.find('\n', at)) != std::string::npos; at = end + 1)
+            said.push_back(all.substr(at, end - at));
     }
-}
-
-// A soft sustained chord with a slow swell and a gentle vibrato.
-void Pad(Mix& m, double start, double length, const std::vector<int>& notes, double amp) {
-    long s0 = (long)(start * kRate), n = (long)(length * kRate);
-    for (long i = 0; i < n; i++) {
-        double t = (double)i / kRate;
-        double env = std::min(1.0, t / 0.5) * std::min(1.0, (length - t) / 0.5);
-        double v = 0;
-        for (size_t k = 0; k < notes.size(); k++) {
-            double hz = NoteHz(notes[k]);
-            v += std::sin(2 * kPi * hz * t + 0.2 * std::sin(2 * kPi * 5 * t)) +
-                 0.15 * std::sin(2 * kPi * 2 * hz * t);
-        }
-        double pan = 0.4 * std::sin(2 * kPi * 0.1 * (start + t));
-        m.Add(s0 + i, amp * env * v / notes.size(), pan);
+    fs::remove(in, ec);
+    fs::remove(out, ec);
+    if (said.size() != lines.size()) {
+        std::fprintf(stderr, "demo generator: MeCab did not run; the voices read kanji as they are\n");
+        return readings;
     }
+    return said;
 }
 
-struct Theme {
-    double beat;                          // seconds a beat
-    std::vector<std::vector<int>> chords; // one chord a bar (root first), four beats a bar
-    std::vector<int> melody;              // one note a beat, 0 rest
-    double decay;                         // pluck decay
-    double bright;                        // harmonic content of the plucks
-};
-
-// One bar of pad as an intro, then every bar: bass on beats 1 and 3, eighth-note arpeggios,
-// pad, and the melody. The loop starts after the intro; the music written after the last bar
-// is the first loop bar's start again, so the return is seamless.
-PcmAudio Compose(const Theme& th, double* loopStart) {
-    double bar = th.beat * 4;
-    size_t bars = th.chords.size();
-    Mix m(bar * (bars + 1));
-    Pad(m, 0, bar, th.chords[0], 0.35);
-    for (size_t b = 0; b < bars; b++) {
-        double t0 = bar * (b + 1);
-        const std::vector<int>& c = th.chords[b];
-        Pad(m, t0, bar, c, 0.25);
-        Pluck(m, t0, th.beat * 2, c[0] - 24, 0.55, -0.1, 2.5, 0.2);
-        Pluck(m, t0 + th.beat * 2, th.beat * 2, c[0] - 17, 0.45, -0.1, 2.5, 0.2);
-        for (int e = 0; e < 8; e++) {
-            int note = c[(size_t)e % c.size()] + (e >= 4 ? 12 : 0);
-            Pluck(m, t0 + e * th.beat / 2, th.beat, note, 0.22, -0.5, th.decay, th.bright);
-        }
-        for (int q = 0; q < 4; q++) {
-            int note = th.melody[(b * 4 + q) % th.melody.size()];
-            if (note)
-                Pluck(m, t0 + q * th.beat, th.beat * 1.5, note, 0.32, 0.5, th.decay * 0.6, th.bright * 0.6);
-        }
-    }
-    *loopStart = bar;
-    return m.Pcm(2, 0.9);
-}
-
-// The river: low-passed noise with slow gusts; the last half second is cross-faded into the first so
-// that the loop has no seam.
-PcmAudio River() {
-    const double seconds = 3;
-    const long n = (long)(seconds * kRate), fade = kRate / 2;
-    std::vector<double> v(n + fade);
-    uint32_t x = 12345;
-    double lp = 0, lp2 = 0;
-    for (long i = 0; i < n + fade; i++) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        double white = (x / 4294967295.0) * 2 - 1;
-        lp += 0.25 * (white - lp);
-        lp2 += 0.5 * (lp - lp2);
-        double gust = 0.75 + 0.25 * std::sin(2 * kPi * i / (double)n);
-        v[i] = lp2 * gust * 1.6;
-    }
-    Mix m(seconds);
-    for (long i = 0; i < n; i++) {
-        double s = v[i];
-        if (i < fade) s = s * ((double)i / fade) + v[n + i] * (1 - (double)i / fade);
-        m.Add(i, s, 0);
-    }
-    return m.Pcm(1, 1.0);
-}
-
-// A struck bell: inharmonic partials with their own decays.
-void Bell(Mix& m, double start, double hz, double amp, double length) {
-    static const double kPartials[5][3] = {
-        {1.0, 1.0, 1.6}, {2.01, 0.6, 2.4}, {2.76, 0.4, 3.5}, {4.07, 0.25, 5}, {5.4, 0.15, 7}};
-    long s0 = (long)(start * kRate), n = (long)(length * kRate);
-    for (long i = 0; i < n; i++) {
-        double t = (double)i / kRate, v = 0;
-        for (auto& p : kPartials)
-            v += p[1] * std::exp(-t * p[2]) * std::sin(2 * kPi * hz * p[0] * t);
-        m.Add(s0 + i, amp * v * std::min(1.0, t * 800), 0);
-    }
-}
-
-PcmAudio Ding() {
-    Mix m(1.5);
-    Bell(m, 0, 1318.5, 0.5, 1.5);
-    return m.Pcm(1, 1.0);
-}
-
-// The school bell: four notes of a chime.
-PcmAudio SchoolBell() {
-    Mix m(4.0);
-    const int notes[4] = {76, 72, 74, 67};
-    for (int k = 0; k < 4; k++)
-        Bell(m, k * 0.6, NoteHz(notes[k]), 0.35, 4.0 - k * 0.6);
-    return m.Pcm(1, 1.0);
-}
-
-// Two footsteps: short thumps of low noise.
-PcmAudio Steps() {
-    Mix m(0.8);
-    uint32_t x = 99;
-    for (int k = 0; k < 2; k++) {
-        double lp = 0;
-        for (long i = 0; i < kRate / 8; i++) {
-            x = x * 1664525 + 1013904223;
-            double white = (x >> 8) / 8388608.0 - 1;
-            lp += 0.08 * (white - lp);
-            double t = (double)i / kRate;
-            m.Add((long)(k * 0.4 * kRate) + i, 3.0 * lp * std::exp(-t * 30), 0);
-        }
-    }
-    return m.Pcm(1, 1.0);
-}
-
-// A distant firework: a low boom with a crackling tail.
-PcmAudio Firework() {
-    Mix m(2.0);
-    uint32_t x = 7;
-    double lp = 0;
-    for (long i = 0; i < 2 * kRate; i++) {
-        double t = (double)i / kRate;
-        x = x * 1664525 + 1013904223;
-        double white = (x >> 8) / 8388608.0 - 1;
-        lp += 0.05 * (white - lp);
-        double boom =
-            std::sin(2 * kPi * (60 - 20 * t) * t) * std::exp(-t * 4) * 0.8 + lp * 2 * std::exp(-t * 3);
-        double crackle = (x & 0x3F) == 0 ? white * std::exp(-t * 1.5) * 0.6 : 0;
-        m.Add(i, boom + crackle, 0);
-    }
-    return m.Pcm(1, 1.0);
-}
-
-// The voiced lines: clip name, speaker (pitch), text.
-struct VoiceLine {
-    const char* name;
-    int pitch;
-    const char* text;
-};
-const VoiceLine kVoices[] = {
-    {"AK001", 70, "おはよう！今日はいい天気だね。"},
-    {"HI001", 35, "あかり？こんなに早く、どうしたの。"},
-    {"AK002", 70, "えへへ、ひかるを待ってたの。一緒に学校まで歩こうと思って。"},
-    {"HI002", 35, "放課後の教室って、なんだか静かだね。"},
-    {"AK003", 70, "でも、ひかるがいるから平気！"},
-    {"AK004", 70, "見て！提灯がともってる！"},
-    {"HI003", 35, "ほんとだ。毎年、この景色を見にきてるんだ。"},
-    {"AK005", 70, "また来年も、来ようね。"},
-};
-
-// Speaks one line into a WAV file with espeak-ng (started directly, no shell). The text is kept
-// beside the clip so that an unchanged line is not spoken again.
-bool Speak(const fs::path& dir, const VoiceLine& line, bool* missingSynth) {
-    fs::path wav = dir / (std::string(line.name) + ".wav"), said = dir / (std::string(line.name) + ".said");
-    std::string key = std::to_string(line.pitch) + ":" + line.text;
-    std::vector<unsigned char> old = fs::exists(said) ? ReadAll(said) : std::vector<unsigned char>();
-    if (fs::exists(wav) && std::string(old.begin(), old.end()) == key) {
+// Speaks one line into a WAV file with espeak-ng (started directly, no shell). The settings, the
+// text and its reading are kept beside the clip, so that an unchanged line is not spoken again.
+bool Speak(const fs::path& dir, const VoicedLine& line, const std::string& reading, bool* missingSynth) {
+    const Speaker& who = SpeakerOf(line.name);
+    fs::path wav = dir / (line.name + ".wav"), said = dir / (line.name + ".said");
+    std::string pitch = std::to_string(who.pitch), speed = std::to_string(who.speed);
+    std::string key = std::string(who.voice) + " " + pitch + " " + speed + ":" + line.text + "\n" + reading;
+    if (fs::exists(wav) && fs::exists(said) && ReadText(said) == key) {
         unchanged++;
         return true;
     }
-    std::string pitch = std::to_string(line.pitch), out = wav.string();
-    const char* argv[] = {"espeak-ng",   "-v", "ja",        "-s",      "150",  "-p",
-                          pitch.c_str(), "-w", out.c_str(), line.text, nullptr};
-    pid_t pid;
-    int status = 0;
-    if (posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, const_cast<char**>(argv), environ) != 0 ||
-        waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (*missingSynth) return true;
+    if (!Run({"espeak-ng", "-v", who.voice, "-s", speed, "-p", pitch, "-w", wav.string(), "--", reading})) {
         *missingSynth = true;
         return true;
     }
@@ -288,53 +150,96 @@ bool Speak(const fs::path& dir, const VoiceLine& line, bool* missingSynth) {
     return SaveText(said, key);
 }
 
+// The voiced lines of every script in SRC_DIR/scripts, in file order. A clip name voiced twice
+// with different texts keeps its first text (a warning names the second).
+std::vector<VoicedLine> ScriptVoices(const fs::path& srcDir) {
+    VoiceReadContext context;
+    ReadDefaultNames(ReadText(srcDir / "config.ini"), context);
+    ReadDefinitions(ReadText(srcDir / "scripts" / "_DEF.s"), context);
+    std::set<fs::path> scripts;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(srcDir / "scripts", ec))
+        if (e.path().extension() == ".s") scripts.insert(e.path());
+    std::vector<VoicedLine> lines;
+    std::vector<std::string> warnings;
+    std::map<std::string, std::string> said;
+    for (const fs::path& script : scripts) {
+        std::vector<VoicedLine> found;
+        ReadVoicedLines(ReadText(script), script.string(), context, found, warnings);
+        for (const VoicedLine& v : found) {
+            auto [at, fresh] = said.emplace(v.name, v.text);
+            if (fresh)
+                lines.push_back(v);
+            else if (at->second != v.text)
+                warnings.push_back(script.string() + ":" + std::to_string(v.line) + ": warning: @CV " +
+                                   v.name + " voices another text too; it keeps the first");
+        }
+    }
+    for (const std::string& w : warnings)
+        std::fprintf(stderr, "%s\n", w.c_str());
+    return lines;
+}
+
+// Clips whose @CV line is gone are removed, so the game's voice archive holds only live lines.
+void RemoveStaleVoices(const fs::path& dir, const std::vector<VoicedLine>& lines) {
+    std::set<std::string> live;
+    for (const VoicedLine& v : lines)
+        live.insert(v.name);
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+        std::string ext = e.path().extension().string();
+        if ((ext == ".wav" || ext == ".said") && !live.count(e.path().stem().string()))
+            stale.push_back(e.path());
+    }
+    for (const fs::path& p : stale)
+        fs::remove(p, ec);
+}
+
 } // namespace
 
-bool GenerateSound(const fs::path& outDir) {
+bool GenerateSound(const fs::path& outDir, const fs::path& srcDir) {
     std::error_code ec;
     for (const char* sub : {"music", "se", "voice"})
         fs::create_directories(outDir / sub, ec);
     if (ec) return false;
     bool ok = true;
-    char loopText[32];
-    double loop = 0;
-
-    Theme morning;
-    morning.beat = 0.5;
-    morning.chords = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62},
-                      {60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62, 65}};
-    morning.melody = {76, 79, 81, 79, 76, 74, 72, 0, 72, 74, 76, 72, 74, 0,  67, 0,
-                      76, 79, 81, 84, 83, 81, 79, 0, 77, 76, 74, 72, 74, 76, 74, 0};
-    morning.decay = 4;
-    morning.bright = 0.8;
-    ok &= SaveWav(outDir / "music/01.wav", Compose(morning, &loop));
-    std::snprintf(loopText, sizeof loopText, "%.3f\n", loop);
-    ok &= SaveText(outDir / "music/01.loop", loopText);
-
-    Theme night;
-    night.beat = 0.75;
-    night.chords = {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62},
-                    {57, 60, 64}, {50, 53, 57}, {52, 56, 59}, {57, 60, 64}};
-    night.melody = {72, 0,  76, 74, 72, 71, 69, 0, 67, 69, 72, 0,  71, 0, 67, 0,
-                    69, 72, 76, 79, 77, 76, 74, 0, 76, 0,  71, 68, 69, 0, 0,  0};
-    night.decay = 2;
-    night.bright = 0.3;
-    ok &= SaveWav(outDir / "music/02.wav", Compose(night, &loop));
-    std::snprintf(loopText, sizeof loopText, "%.3f\n", loop);
-    ok &= SaveText(outDir / "music/02.loop", loopText);
-
-    ok &= SaveWav(outDir / "se/RIVER.wav", River());
-    ok &= SaveWav(outDir / "se/DING.wav", Ding());
-    ok &= SaveWav(outDir / "se/BELL.wav", SchoolBell());
-    ok &= SaveWav(outDir / "se/STEP.wav", Steps());
-    ok &= SaveWav(outDir / "se/FIREWORK.wav", Firework());
+    for (int track = 1; track <= kDemoTracks; track++) {
+        long loopFrame = 0;
+        PcmAudio music = DemoMusic(track, &loopFrame);
+        char name[16], loopText[32];
+        std::snprintf(name, sizeof name, "music/%02d", track);
+        // Six decimals: the build rounds the seconds back to exactly this frame.
+        std::snprintf(loopText, sizeof loopText, "%.6f\n", (double)loopFrame / kSynthRate);
+        if (music.samples.empty()) {
+            std::fprintf(stderr, "demo generator: music track %d cannot be composed\n", track);
+            ok = false;
+            continue;
+        }
+        ok &= SaveWav(outDir / (std::string(name) + ".wav"), music);
+        ok &= SaveText(outDir / (std::string(name) + ".loop"), loopText);
+    }
+    for (int k = 0; k < kDemoEffectCount; k++)
+        ok &= SaveWav(outDir / "se" / (std::string(kDemoEffects[k].name) + ".wav"), kDemoEffects[k].make());
     ok &= SaveSearchMapSounds(outDir, SaveWav);
 
-    bool missingSynth = false;
-    for (const VoiceLine& line : kVoices)
-        ok &= Speak(outDir / "voice", line, &missingSynth);
-    if (missingSynth)
-        std::fprintf(stderr, "demo generator: espeak-ng did not run; the demo's voices are left out\n");
+    if (srcDir.empty()) {
+        std::fprintf(stderr,
+                     "demo generator: no source folder given; the demo's voices are left as they are\n");
+    } else {
+        std::vector<VoicedLine> lines = ScriptVoices(srcDir);
+        // The engine's own clip, unless a script voices it: the settings screen's voice test
+        // button plays CV_TEST.
+        if (std::none_of(lines.begin(), lines.end(), [](const VoicedLine& v) { return v.name == "CV_TEST"; }))
+            lines.push_back(VoicedLine{"CV_TEST", "声の大きさは、これくらいで聞こえるかな？", 0});
+        RemoveStaleVoices(outDir / "voice", lines);
+        std::vector<std::string> readings = Readings(outDir / "voice", lines);
+        bool missingSynth = false;
+        for (size_t i = 0; i < lines.size(); i++)
+            ok &= Speak(outDir / "voice", lines[i], readings[i], &missingSynth);
+        if (missingSynth)
+            std::fprintf(stderr, "demo generator: espeak-ng did not run; the demo's voices are left out\n");
+    }
     std::printf("demo sounds: %d written, %d unchanged\n", written, unchanged);
     return ok;
 }

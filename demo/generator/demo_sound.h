@@ -4,6 +4,7 @@
 
 namespace fs = std::filesystem;
 
-// Writes OUT_DIR/music, OUT_DIR/se and OUT_DIR/voice. Returns false when a file cannot be
+// Writes OUT_DIR/music, OUT_DIR/se and OUT_DIR/voice, the voices from the @CV lines of the
+// scripts in SRC_DIR/scripts (none when srcDir is empty). Returns false when a file cannot be
 // written; a missing speech synthesiser only leaves the voices out (with a warning).
-bool GenerateSound(const fs::path& outDir);
+bool GenerateSound(const fs::path& outDir, const fs::path& srcDir);

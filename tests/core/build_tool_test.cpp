@@ -64,9 +64,11 @@ TEST_F(BuildTool, SourcesMayStartWithAByteOrderMarkAndWinOverGeneratedOnes) {
 }
 
 TEST_F(BuildTool, GeneratorSourcesAndErrors) {
-    // A generator writes sources into OUT/.gen: here a second script.
+    // A generator writes sources into OUT/.gen (its first argument): here a second script, made
+    // from a file of the source folder (its second argument).
+    WriteText(src / "gen.txt", "!V9=9\n");
     WriteText(src / "generate",
-              "#!/bin/sh\nmkdir -p \"$1/scripts\"\nprintf '!V9=9\\n' > \"$1/scripts/gen.s\"\n");
+              "#!/bin/sh\nmkdir -p \"$1/scripts\"\ncp \"$2/gen.txt\" \"$1/scripts/gen.s\"\n");
     fs::permissions(src / "generate", fs::perms::owner_all);
     Build();
     Bytes scr = ReadBytes(out / "kv_scr.kve");
