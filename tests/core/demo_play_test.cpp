@@ -37,8 +37,9 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
         pages(13) +
         "frames 40\nstate\n" +              // the choice at noon
         "load 81\nidle\nframes 40\nstate\n" // saved as it was shown
-        // The backlog by quick button 3; its fifth row is しずく's voiced line.
-        "click 410 680\nframes 2\nstate\nclick 300 544\nframes 2\nstate\nclick right\nframes 2\n";
+        // The backlog by quick button 3; its fifth row is しずく's voiced line, its voice button
+        // beside her name.
+        "click 410 680\nframes 2\nstate\nclick 434 508\nframes 2\nstate\nclick right\nframes 2\n";
     std::vector<std::string> s;
     std::string out, err;
     ASSERT_EQ(RunPlay(game, input, "--registry reg.ini --out shots --check-compose", &s, &err, &out), 0)
