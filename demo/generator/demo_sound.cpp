@@ -15,6 +15,7 @@
 #include "demo_voice.h"
 
 #include "audio_io.h"
+#include "platform/plat_sjis.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -89,6 +90,12 @@ std::string ReadText(const fs::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A script source as UTF-8: sources may be written in Shift-JIS too (as the compiler accepts).
+std::string ReadSource(const fs::path& path) {
+    std::string text = ReadText(path);
+    return IsValidUtf8(text) ? text : SjisToUtf8(text);
+}
+
 // Runs a program with its arguments (no shell) and waits for it; true when it exits with 0.
 bool Run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -156,7 +163,7 @@ bool Speak(const fs::path& dir, const VoicedLine& line, const std::string& readi
 std::vector<VoicedLine> ScriptVoices(const fs::path& srcDir) {
     VoiceReadContext context;
     ReadDefaultNames(ReadText(srcDir / "config.ini"), context);
-    ReadDefinitions(ReadText(srcDir / "scripts" / "_DEF.s"), context);
+    ReadDefinitions(ReadSource(srcDir / "scripts" / "_DEF.s"), context);
     std::set<fs::path> scripts;
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(srcDir / "scripts", ec))
@@ -166,7 +173,7 @@ std::vector<VoicedLine> ScriptVoices(const fs::path& srcDir) {
     std::map<std::string, std::string> said;
     for (const fs::path& script : scripts) {
         std::vector<VoicedLine> found;
-        ReadVoicedLines(ReadText(script), script.string(), context, found, warnings);
+        ReadVoicedLines(ReadSource(script), script.string(), context, found, warnings);
         for (const VoicedLine& v : found) {
             auto [at, fresh] = said.emplace(v.name, v.text);
             if (fresh)

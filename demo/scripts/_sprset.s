@@ -9,6 +9,15 @@ ch_akari_surprise,170,190
 #AKARI_SAD
 ch_akari
 ch_akari_sad,170,190
+#SHIZUKU_SMILE
+ch_shizuku
+ch_shizuku_smile,170,190
+#SHIZUKU_SURPRISE
+ch_shizuku
+ch_shizuku_surprise,170,190
+#SHIZUKU_SAD
+ch_shizuku
+ch_shizuku_sad,170,190
 #HIKARU_SMILE
 ch_hikaru
 ch_hikaru_smile,170,190

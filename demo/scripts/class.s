@@ -1,69 +1,104 @@
-; 灯の物語: the classroom in the afternoon. The player picks the way home; the evening and the
-; night follow the places seen on this and earlier days (F1 the lighthouse, F2 the riverside,
-; V10 the days, V11 visits to the lens).
-@TITLE 第二章　放課後
+; 灯の物語: chapter one goes on in the classroom: しずく, the lighthouse keeper's granddaughter,
+; comes to the class. At noon the player sits with one of the two heroines (V20 あかり, V21
+; しずく), and after school picks the way home: the lighthouse on the cape (F1, with しずく) or
+; the riverside path (F2, with あかり). Both are recollection scenes of the extras.
 @CLRS
 @BG bg_class,1
 @SE BELL
-@CV HI002
->$1
-「放課後の教室って、なんだか静かだね。」
-@SPR #AKARI_SAD
->$0
-「うん……。\
-窓から見える空が、すこしだけ寂しい色をしてる。」
+朝のホームルーム。教室が、いつもより少しざわついている。
+「ねえ、転校生って女の子？」\
+「灯台守の家の子なんだって」
+うしろの席から、そんなささやき声が聞こえてくる。
 @SPR #AKARI_SMILE
-@CV AK003
 >$0
-「でも、ひかるがいるから平気！」
+「（ほらね、言ったとおりでしょ）」
+斜め前の席で、$0が得意げにふりかえった。
+@CLRS 300
+先生のうしろから、見なれない女の子が入ってきた。\
+長い髪を、海の色のリボンでまとめている。
+@SPR #SHIZUKU_SMILE
+@CV SZ001
+>しずく
+「はじめまして、しずくです。\
+岬の灯台の……祖父の家から通います。」
+>しずく
+「よろしくお願いします。」
+ぺこりと頭を下げて、しずくは空いていた僕の隣の席に座った。
+@SPR #SHIZUKU_SURPRISE
+>しずく
+「……あの。窓から、海が見えるんですね。」
 >$1
-「$0は、いつも元気だよな。……昔から、ずっとそうだった。」
->$0
-「ねえ、帰りにどこか寄っていかない？」
+「うん。この町の学校は、どこからでも海が見えるんだ。」
+@SPR #SHIZUKU_SMILE
+@CV SZ002
+>しずく
+「そうなんだ。……いい町ですね。」
+@CLRS 300
+昼休み。窓の外で、かもめが鳴いている。
+しずくはひとりで、窓ぎわの席から海をながめていた。\
+教室の入口では、$0が手をふっている。
 @SELECT
 {
-<丘の上の灯台へ
-!F1=1
-@CALL lighthouse
-<川沿いの道を歩いて帰る
-!F2=1
-@CALL riverside
-<(F1=1)もう一度、灯台のレンズを見る
-!V11=V11+1
-@CALL lighthouse:AGAIN
+<しずくに声をかける
+!V21=V21+1
+@SPR #SHIZUKU_SURPRISE
+>$1
+「よかったら、一緒にお昼を食べない？」
+@SPR #SHIZUKU_SMILE
+@CV SZ003
+>しずく
+「……いいんですか？　うれしい。\
+この町に来て、はじめて誘ってもらいました。」
+しずくは、祖父の灯台の話をしてくれた。\
+昔は毎晩、沖の船を照らしていたのだという。
+>しずく
+「祖父は、灯台の灯りは町の目印なんだって、よく言っていました。」
+>しずく
+「帰ってくる人が、迷わないように。」
+<幼なじみとお昼を食べる
+!V20=V20+1
+@SPR #AKARI_SMILE
+>$0
+「おそいよー。ほら、今日はたまご焼き、多めに作ってきたんだから。」
+>$1
+「いつも悪いな。……うん、うまい。」
+@SPR #AKARI_SMILE
+>$0
+「でしょ？　$1の好きな甘いやつ。」
+>$0
+「転校生の子、ひとりでお昼食べてたね。\
+……今度、わたしからも声かけてみようかな。」
 }
-; dusk: the town shows one more light for every day, at most three
+@CLRS
+@SE BELL
+放課後。教室に夕方の光がさしこんでくる。
+@SPR #AKARI_SMILE
+>$0
+「ごめん、今日はお店の手伝いなんだ。\
+まつりの提灯、もうすぐ納める時期だから。」
+@SPR #AKARI_SMILE,#SHIZUKU_SMILE
+>しずく
+「わたしも、灯台に寄ってから帰ります。」
+さて、どうやって帰ろう。
+@SELECT
+{
+<岬の灯台へ寄り道する
+!F1=1
+!V21=V21+1
+@CALL lighthouse
+<川沿いの道で、店まで送る
+!F2=1
+!V20=V20+1
+@CALL riverside
+}
+; dusk: the town shows one more light for every chapter
 @CALL lights
-; the day's last words follow the places seen so far
+; the day's last words follow the place the player went to
 @SWITCH
 {
-<(F1=1 & F2=1)
->$0
-「灯台も、川も。……ぜんぶ、$1と見たね。」
 <(F1=1)
->$0
-「灯台の灯り、いつかまたともるかな。」
+灯台のレンズの光が、まだ目の奥に残っている。
 <(F2=1)
->$1
-「川の灯り、きれいだったな。」
+川面にゆれていた灯りを、何度も思いだした。
 }
-; back at the lens once the riverside has been seen too: the ending
-@IF V11>0 & F2=1 @GO FINALE
-@CLRS
-@MUSIC -20
-@BG bg_night,1
-夜。町の灯りがひとつ、またひとつと灯っていく。\
-――これは、そんな灯りをめぐる、小さな物語。
-@SLEEP 1000
-@JMP night
-:FINALE
-@TITLE 終章　灯台の灯り
-; the game is cleared: the flag E999 is set and the system data written at once
-@GAMECLR
-@CLRS
-@BG bg_night,1
-その夜、丘の上の古い灯台に、小さな灯りがともった。\
-――灯の物語、おしまい。
-@SLEEP 1000
-; the title offers a new first day
-@JMP stitle
+@JMP sea

@@ -1,27 +1,45 @@
-; 灯の物語: the lighthouse on the hill, first visit (the caller sets F1; E1 unlocks its
-; recollection, which replays this script from the extras) and, from the label AGAIN, the later
-; visits to its lens.
+; 灯の物語: the lighthouse on the cape at dusk, where しずく tells why she came to the town. A
+; recollection scene: E1 unlocks it in the extras, which replay this script, so it returns at its
+; top level (the story calls it from the classroom).
 !E1=1
-; the lighthouse: long lines that wrap at the window's 34 columns with the line-start rules
-; (the first line's 35th character is "。", which pulls "扉" down with it; the second ends on
-; "。" as its 35th character and stays on one row), and indented dialogue
 @CLRS
-@BG bg_hill,1
-帰り道、＄０と$1は丘の上の古い灯台に寄り道をした。錆びた鉄の扉。その向こうに、細い螺旋階段が塔の奥へと続いている。
-塔のてっぺんには大きなレンズがあって、夕日を受けて、静かに光っている。
-@SPR #AKARI_SMILE
->$0
-「ここ、昔はちゃんと灯りがともっていたんだって。おばあちゃんが言ってた」
-@SPR #AKARI_SMILE,#HIKARU_SMILE
-$1はレンズに手をかざして、しばらく黙っていた。それから、ぽつりとつぶやいた。
+@BG bg_lighthouse,1
+@SELOOP WAVES
+岬への細い道をのぼると、白い灯台が夕日に染まっていた。
+錆びた鉄の扉の前に、しずくがひとりで立っている。
+@SPR #SHIZUKU_SURPRISE
+>しずく
+「あ……$1くん。来てくれたんですか。」
 >$1
-「いつか、＄０と一緒に、この灯りをもう一度ともしたいな。」
-@RETURN
-:AGAIN
-@CLRS
-@BG bg_hill,1
-もう一度、灯台の階段をのぼる。レンズは、前よりもすこしだけ明るく見えた。
-@SPR #HIKARU_SMILE
+「なんとなく、気になって。ここが、しずくのおじいさんの灯台？」
+@SPR #SHIZUKU_SMILE
+>しずく
+「はい。祖父は四十年、ここで灯りを守ってきました。」
+@SE DOOR
+しずくが扉を押すと、重い音をたてて開いた。\
+細い螺旋階段が、塔の奥へと続いている。
+@SE STEP
+てっぺんには、大きなレンズがあった。\
+夕日を受けて、静かに光っている。
+@SPR #SHIZUKU_SAD
+>しずく
+「祖父が倒れてから、ここは灯りをともしていません。\
+機械はこわれていないのに、ともす人がいないんです。」
+@CV SZ004
+>しずく
+「わたし、祖父にもう一度、この灯りを見せてあげたい。\
+……それで、この町に来たんです。」
+窓の外には、暮れていく海がどこまでも広がっていた。\
+港の灯りが、ぽつぽつとともりはじめている。
+>しずく
+「小さいころ、夏休みのたびにここへ来ていました。\
+祖父がレンズをみがくのを、ずっと見ていたんです。」
+$1はレンズに手をかざして、しばらく黙っていた。
 >$1
-「……やっぱり、ここが好きだな。」
+「いつか、この灯りがもう一度ともるところ、見てみたいな。」
+@SPR #SHIZUKU_SMILE
+@CV SZ005
+>しずく
+「……ありがとう。そう言ってくれたの、$1くんがはじめてです。」
+@SEOFF
 @RETURN

@@ -1,4 +1,5 @@
-; 灯の物語: the town's lights at dusk, one for every day the story has run (V10), at most three.
+; 灯の物語: the town's lights at dusk, one for every chapter the story has reached (V10), at most
+; three: a LOOP over a SWITCH.
 !V12=0
 !V13=V10
 @IF V13>3 !V13=3
@@ -12,6 +13,6 @@
 <(V12=2)
 ふたつめの灯りが、川面にうつる。
 <(V12=3)
-みっつめの灯りは、丘の上の灯台のほうに見えた。
+みっつめの灯りは、岬のふもとの家にともった。
 }
 }

@@ -1,10 +1,14 @@
-; 灯の物語: the opening, from the title's はじめから and at the start of every later day: a
-; morning walk (voiced), and on to the classroom. The story phase (S1 = 1) lets every choice save
-; itself, and the save screen and the quick save write slots from here on; TITLE captions the saves.
+; 灯の物語: chapter one, from the title's はじめから: a spring morning on the hill above the harbour
+; town, on the way to school with あかり. The play phase (S1 = 1) begins here: every choice saves
+; itself, and the save screen and the quick save write slots from now on; TITLE captions the saves.
+; V10 is the chapter (the town's lights at dusk follow it, lights.s); V20 and V21 are the two
+; heroines' hearts (あかり, しずく), raised by the player's choices.
 !S1=1
 @TITLE 第一章　春の朝
 @MUSIC 1
+!V10=1
 @BG bg_hill,1
+@SELOOP WIND
 @WIN_OPEN
 @SE STEP
 春の朝。丘の上の道を、ゆっくりと歩いていく。\
@@ -13,15 +17,49 @@
 @CV AK001
 >$0
 「おはよう！　今日はいい天気だね。」
-@SPR #AKARI_SMILE,#HIKARU_SURPRISE
-@CV HI001
 >$1
-「……あかり？　こんなに早く、どうしたの。」
-@SPR #AKARI_SURPRISE,#HIKARU_SMILE
+「……$0？　こんなに早く、どうしたの。」
+@SPR #AKARI_SURPRISE
 @CV AK002
 >$0
-「えへへ、ひかるを待ってたの。\
+「えへへ、$1を待ってたの。\
 一緒に学校まで歩こうと思って。」
-!V10=V10+1
-@SLEEP 300
+坂の向こうに、海が見えた。\
+小さな港町と、岬の先に立つ白い灯台。
+漁船が並ぶ港、坂道にそって続く瓦屋根、\
+夏になると、町じゅうに提灯がさがる商店街。
+生まれてからずっと、僕はこの町で暮らしている。
+@SPR #AKARI_SMILE
+>$0
+「ねえ、今年も灯籠まつり、行くよね？」
+>$1
+「もちろん。毎年、ふたりで行ってるだろ。」
+>$0
+「うん。……約束だよ。」
+$0は、港のそばの提灯屋の娘だ。\
+小さいころから、ずっと隣にいる幼なじみ。
+>$0
+「そういえば、聞いた？　今日、転校生が来るんだって。」
+>$1
+「転校生？　こんな時期に？」
+>$0
+「岬の灯台守のおじいさん、いるでしょ。\
+あのおじいさんの、お孫さんなんだって。」
+岬の灯台は、もう何年も灯りをともしていない。\
+おじいさんが体をこわしてから、ずっとそのままだ。
+>$1
+「あの灯台、またともればいいのにな。」
+@SPR #AKARI_SAD
+>$0
+「……そうだね。夜の海、ちょっと暗すぎるもん。」
+@SPR #AKARI_SMILE
+>$0
+「ほら、急がないと遅刻しちゃう！」
+>$1
+「まだ八時前だって。」
+>$0
+「いいの！　今日は一番乗りするって決めたんだから。」
+$0に手を引かれて、坂道をかけおりた。\
+潮の香りが、少しずつ強くなっていく。
+@SEOFF
 @JMP class

@@ -1,30 +1,50 @@
-; 灯の物語: the riverside path home (the caller sets F2; E2 unlocks its recollection, which
-; replays this script from the extras); returns to the caller, or from a recollection to the
-; extras.
+; 灯の物語: the riverside path to あかり's lantern shop, with the click map of the river: the
+; bridge, the boat, the lantern. A recollection scene: E2 unlocks it in the extras, which replay
+; this script, so it returns at its top level (the story calls it from the classroom).
 !E2=1
 @CLRS
 @BG bg_hill,1
+@SELOOP RIVER
 川沿いの道。水面に、夕日がゆれている。
-@SPR #HIKARU_SMILE
->$1
-「こうして並んで歩くの、ひさしぶりだね。」
-@SPR #AKARI_SMILE,#HIKARU_SMILE
+@SPR #AKARI_SMILE
 >$0
-「うん。なんだか、子どものころみたい。」
-; the riverside map: three places to pick; each remembers itself in V14
+「こうして並んで歩くの、ひさしぶりだね。」
+>$1
+「うん。なんだか、子どものころみたいだ。」
+>$0
+「ねえ、ちょっと寄り道していこうよ。どこがいい？」
+; the riverside map: three places to pick
 @CLICKMAP RIVER
 {
 <橋
-!V14=1
 >$1
-「橋の上から見ると、川の灯りがよく見えるんだ。」
+「橋の上から見ると、町の灯りがよく見えるんだ。」
+@SPR #AKARI_SMILE
+>$0
+「知ってる。小さいころ、ふたりでよく来たもんね。」
 <舟
-!V14=2
+@SPR #AKARI_SURPRISE
 >$0
-「小さな舟。だれが乗ってきたのかな。」
+「小さな舟。……まつりの夜は、これで灯籠を運ぶんだよ。」
 <灯り
-!V14=3
+@SPR #AKARI_SMILE
 >$0
-「あの灯り……灯台の光に、少し似てるね。」
+「あの灯り、うちの店の提灯なんだ。わたしが貼ったの。」
 }
+@SPR #AKARI_SAD
+>$0
+「……ねえ、覚えてる？　はじめての灯籠まつり。」
+>$0
+「わたしが作った灯籠、すぐに沈んじゃって。\
+泣いてたら、$1が自分のをくれたの。」
+>$1
+「そんなこと、あったっけ。」
+@SPR #AKARI_SMILE
+@CV AK003
+>$0
+「あったの。……わたし、あの灯りのこと、ずっと覚えてる。」
+店の前に着くと、$0は軒先の提灯に灯りを入れた。
+>$0
+「送ってくれてありがとう。また明日ね、$1。」
+@SEOFF
 @RETURN

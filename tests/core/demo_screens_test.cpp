@@ -92,10 +92,11 @@ TEST_F(DemoScreens, TheExtrasShowThePlateUntilAnItemIsUnlocked) {
     EXPECT_EQ(Field(s[1], "Viewer"), "2") << s[1];
     // A new game (the name kept), through the opening into the classroom, which shows its
     // background.
-    s = PlayLines(
-        game, "idle\nclick 640 90\nidle\ncancel-text\nidle\nclick\nidle\nclick\nidle\nclick\nidle\nclick\n"
-              "idle\nstate\n" +
-                  toTitle + toGallery + "shot cg_after.png\n" + toRecollections + "shot rc_after.png\n");
+    std::string opening; // the opening's 21 pages
+    for (int k = 0; k < 21; k++)
+        opening += "click\nidle\n";
+    s = PlayLines(game, "idle\nclick 640 90\nidle\ncancel-text\nidle\n" + opening + "state\n" + toTitle +
+                            toGallery + "shot cg_after.png\n" + toRecollections + "shot rc_after.png\n");
     ASSERT_GE(s.size(), 1u);
     EXPECT_EQ(Field(s[0], "BackgroundName"), "\"BG_CLASS\"") << s[0];
 

@@ -60,66 +60,79 @@ bool PageSeen(const std::string& utf8) {
 
 TEST_F(InterpFixture, DemoRoutesFollowEarlierChoicesAndFlags) {
     fs::path dir = fs::path(AKARI_SOURCE_DIR) / "demo/scripts";
+    // Every story script; of the lists only the sets (the map lists are left out, so the search
+    // shows nothing and its story takes the way of two give-ups).
     std::map<std::string, std::string> sources;
-    for (const char* name : {"opening", "class", "lighthouse", "riverside", "lights", "night", "search",
-                             "stitle", "_sprset", "_bgset"})
-        sources[SjisUpper(name)] = ReadSource(dir / (std::string(name) + ".s"));
-    InstallScripts(sources, "OPENING", ReadSource(dir / "_DEF.s"));
-    // The set lists, as start-up reads them.
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().stem().string();
+        if (name == "_DEF" || name == "_VIEW" || name == "_MAP" || name == "mapctrl") continue;
+        sources[SjisUpper(name)] = ReadSource(e.path());
+    }
+    InstallScripts(sources, "STITLE", ReadSource(dir / "_DEF.s"));
     ASSERT_FALSE(OpenScript("_sprset", 1));
     graph.SpriteSetNames = script.ScriptSlots[1].strings;
     ASSERT_FALSE(OpenScript("_bgset", 1));
     graph.BackgroundSetNames = script.ScriptSlots[1].strings;
-    int F1 = 0, F2 = 0;
-    auto flags = [&] {
-        F1 = script.FVars[0] >> 1 & 1;
-        F2 = script.FVars[0] >> 2 & 1;
+    ASSERT_FALSE(OpenScript("STITLE", 0));
+    auto flag = [](int n) { return script.FVars[n / 8] >> (n % 8) & 1; };
+    auto persistent = [](int n) { return script.PersistentFlags[n / 8] >> (n % 8) & 1; };
+
+    struct Path {
+        const char* what;
+        int lunch, home, shore; // 1-based picks: しずく or あかり at noon, the cape or the river, the shore
+        int f3, f4;             // the promise made
+        const char* kept;       // the festival's first choice ("" when the night offers none)
+        int last;               // 1-based pick there (0: none)
+        int cleared, scene;     // E999 and the recollection flag the ending sets (0: none)
     };
-
-    // Day 1: the lens is not offered before the lighthouse was seen.
-    PlayUntilChoice();
-    EXPECT_EQ(script.VVars[10], 1);
-    EXPECT_EQ(interp.MenuCounts[interp.BlockDepth], 2);
-    Pick(1); // the lighthouse
-    PlayUntilChoice();
-    flags();
-    EXPECT_EQ(F1, 1);
-    EXPECT_TRUE(PageSeen("町に、ひとつめの灯りがともる。"));
-    EXPECT_FALSE(PageSeen("ふたつめの灯り")) << "one light on the first day";
-    EXPECT_TRUE(PageSeen("灯台の灯り、いつかまたともるかな。"));
-
-    // Day 2: three choices now; the riverside.
-    EXPECT_EQ(script.VVars[10], 2);
-    EXPECT_EQ(interp.MenuCounts[interp.BlockDepth], 3);
-    seen.pages.clear();
-    Pick(2);
-    PlayUntilChoice();
-    flags();
-    EXPECT_EQ(F2, 1);
-    EXPECT_TRUE(PageSeen("ふたつめの灯りが、川面にうつる。"));
-    EXPECT_TRUE(PageSeen("灯台も、川も。"));
-    EXPECT_FALSE(PageSeen("おしまい")) << "the ending needs the return to the lens";
-
-    // Day 3: back to the lens, and the ending clears the game and goes to the title, whose first
-    // choice starts the story over.
-    seen.pages.clear();
-    Pick(3);
-    PlayUntilChoice();
-    EXPECT_TRUE(PageSeen("もう一度、灯台の階段をのぼる。"));
-    EXPECT_TRUE(PageSeen("みっつめの灯り"));
-    EXPECT_TRUE(PageSeen("おしまい"));
-    EXPECT_EQ(script.ScriptSlots[0].name, "STITLE");
-    EXPECT_EQ(script.PersistentFlags[999 / 8] >> (999 % 8) & 1, 1) << "cleared";
-    Pick(1);
-    PlayUntilChoice();
-    flags();
-    EXPECT_EQ(F1 + F2, 0);
-    EXPECT_EQ(script.VVars[10], 1) << "a new first day";
-    EXPECT_EQ(interp.MenuCounts[interp.BlockDepth], 2);
-    EXPECT_EQ(interp.CallDepth, 0);
+    const Path paths[] = {
+        {"しずく all along", 1, 1, 1, 1, 0, "しずくを追って、灯台へ走る", 1, 1, 4},
+        {"あかり all along", 2, 2, 2, 0, 1, "約束どおり、ここにいる", 1, 1, 3},
+        {"the promise broken", 1, 1, 1, 1, 0, "しずくを追って、灯台へ走る", 2, 0, 0},
+        {"the cape, then the lanterns: no promise", 2, 1, 2, 0, 0, "", 0, 0, 0},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.what);
+        std::memset(script.PersistentFlags, 0, sizeof script.PersistentFlags);
+        PlayUntilChoice();
+        ASSERT_EQ(script.ScriptSlots[0].name, "STITLE");
+        Pick(1); // はじめから
+        for (int k : {p.lunch, p.home, p.shore}) {
+            PlayUntilChoice();
+            Pick(k);
+        }
+        PlayUntilChoice();
+        EXPECT_EQ(flag(3), p.f3);
+        EXPECT_EQ(flag(4), p.f4);
+        EXPECT_EQ(flag(1) + flag(2), 1) << "one way home";
+        EXPECT_EQ(script.VVars[20] + script.VVars[21], 3) << "every choice warms one heart";
+        if (*p.kept) {
+            ASSERT_EQ(script.ScriptSlots[0].name, "NIGHT");
+            ASSERT_EQ(interp.MenuCounts[interp.BlockDepth], 2) << "the promise and the shelter";
+            std::string kept;
+            Utf8ToSjis(p.kept, kept, nullptr);
+            EXPECT_EQ(interp.MenuTexts[interp.BlockDepth][0], kept);
+            Pick(p.last);
+            PlayUntilChoice();
+        }
+        if (p.cleared) {
+            EXPECT_EQ(script.ScriptSlots[0].name, "CREDITS");
+            EXPECT_EQ(persistent(999), 1);
+            EXPECT_EQ(persistent(p.scene), 1);
+            EXPECT_TRUE(PageSeen("灯の物語　―　Akari demo")) << "the staff roll";
+            Pick(2); // もどる
+            PlayUntilChoice();
+        } else {
+            EXPECT_TRUE(PageSeen("灯りは、ともらなかった。"));
+            EXPECT_EQ(persistent(999), 0);
+            EXPECT_EQ(persistent(3) + persistent(4), 0);
+        }
+        EXPECT_EQ(script.ScriptSlots[0].name, "STITLE");
+        EXPECT_EQ(interp.CallDepth, 0);
+        seen.pages.clear();
+    }
     // The archives hold no sounds or pictures, so their lookups fail, and the map list is left
-    // out (the search then shows nothing and its story takes the way of two give-ups); every other
-    // report is the story's own error.
+    // out; every other report is the story's own error.
     for (const std::string& m : seen.messages) {
         bool assetLookup = (m.find(" not found: ") != std::string::npos &&
                             m.rfind("script not found", 0) != 0 && m.rfind("label not found", 0) != 0) ||
