@@ -505,7 +505,7 @@ TEST_F(DemoWindowTour, EveryScreenOpensFromWhereAPlayerReachesIt) {
     engine = SpawnChild({AKARI_PATH, game.string()}, engineEnv, dir / "engine.log");
     ASSERT_GT(engine, 0);
     ASSERT_TRUE(WaitFor([&] {
-        return X({"search", "--class", "^akari$"}, &window) && !window.empty();
+        return X({"search", "--onlyvisible", "--class", "^akari$"}, &window) && !window.empty();
     })) << ReadText(dir / "engine.log");
     window.resize(window.find('\n'));
     ASSERT_TRUE(WaitFor([&] { return Locate(false); }));

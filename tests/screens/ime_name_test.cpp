@@ -126,11 +126,12 @@ TEST_P(ImeNameEntry, TypedJapaneseBecomesTheHeroinesName) {
                         "/tests/lsan.supp:print_suppressions=0");
     engine = SpawnChild({AKARI_PATH, fs::absolute("game").string()}, engineEnv, "engine.log");
     ASSERT_GT(engine, 0);
-    // The engine's window (by its class: xdotool reads the title from the Latin-1 WM_NAME),
-    // focused; then Japanese input on.
+    // The engine's window (by its class: xdotool reads the title from the Latin-1 WM_NAME) once
+    // it is shown (the focus cannot go to a window not mapped yet), focused; then Japanese input on.
     std::string window;
     ASSERT_TRUE(WaitFor([&] {
-        return RunChild({"/usr/bin/xdotool", "search", "--class", "^akari$"}, env, &window) == 0 &&
+        return RunChild({"/usr/bin/xdotool", "search", "--onlyvisible", "--class", "^akari$"}, env,
+                        &window) == 0 &&
                !window.empty();
     })) << ReadText("engine.log");
     window.resize(window.find('\n'));
