@@ -5,8 +5,9 @@
 //                            effects (DING, BELL, STEP, FIREWORK, DOOR, CHIME)
 //   voice/NAME.wav           every "@CV NAME" line of the game's scripts, spoken by espeak-ng's
 //                            Japanese voice with the settings of its speaker's prefix, from
-//                            the pronunciation MeCab gives (when it is installed); and
-//                            CV_TEST, the settings screen's voice test
+//                            the pronunciation MeCab gives (when it is installed); NAMEX for
+//                            a line that says name 0, without it; and CV_TEST, the settings
+//                            screen's voice test
 // Files are rewritten only when their bytes change, so rebuilding the game redoes nothing.
 #include "demo_sound.h"
 #include "demo_map.h"
@@ -14,6 +15,7 @@
 #include "demo_voice.h"
 
 #include "audio_io.h"
+#include "platform/plat_sjis.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -88,6 +90,12 @@ std::string ReadText(const fs::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A script source as UTF-8: sources may be written in Shift-JIS too (as the compiler accepts).
+std::string ReadSource(const fs::path& path) {
+    std::string text = ReadText(path);
+    return IsValidUtf8(text) ? text : SjisToUtf8(text);
+}
+
 // Runs a program with its arguments (no shell) and waits for it; true when it exits with 0.
 bool Run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -155,7 +163,7 @@ bool Speak(const fs::path& dir, const VoicedLine& line, const std::string& readi
 std::vector<VoicedLine> ScriptVoices(const fs::path& srcDir) {
     VoiceReadContext context;
     ReadDefaultNames(ReadText(srcDir / "config.ini"), context);
-    ReadDefinitions(ReadText(srcDir / "scripts" / "_DEF.s"), context);
+    ReadDefinitions(ReadSource(srcDir / "scripts" / "_DEF.s"), context);
     std::set<fs::path> scripts;
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(srcDir / "scripts", ec))
@@ -165,7 +173,7 @@ std::vector<VoicedLine> ScriptVoices(const fs::path& srcDir) {
     std::map<std::string, std::string> said;
     for (const fs::path& script : scripts) {
         std::vector<VoicedLine> found;
-        ReadVoicedLines(ReadText(script), script.string(), context, found, warnings);
+        ReadVoicedLines(ReadSource(script), script.string(), context, found, warnings);
         for (const VoicedLine& v : found) {
             auto [at, fresh] = said.emplace(v.name, v.text);
             if (fresh)
@@ -228,10 +236,17 @@ bool GenerateSound(const fs::path& outDir, const fs::path& srcDir) {
                      "demo generator: no source folder given; the demo's voices are left as they are\n");
     } else {
         std::vector<VoicedLine> lines = ScriptVoices(srcDir);
+        // A line that says あかり's name also gets the clip the engine plays instead once she is
+        // renamed: NAME + "X", the line without her name.
+        for (size_t i = 0, n = lines.size(); i < n; i++) {
+            if (lines[i].unnamed.empty()) continue;
+            VoicedLine x{lines[i].name + "X", lines[i].unnamed, "", lines[i].line};
+            lines.push_back(x);
+        }
         // The engine's own clip, unless a script voices it: the settings screen's voice test
         // button plays CV_TEST.
         if (std::none_of(lines.begin(), lines.end(), [](const VoicedLine& v) { return v.name == "CV_TEST"; }))
-            lines.push_back(VoicedLine{"CV_TEST", "声の大きさは、これくらいで聞こえるかな？", 0});
+            lines.push_back(VoicedLine{"CV_TEST", "声の大きさは、これくらいで聞こえるかな？", "", 0});
         RemoveStaleVoices(outDir / "voice", lines);
         std::vector<std::string> readings = Readings(outDir / "voice", lines);
         bool missingSynth = false;

@@ -173,12 +173,18 @@ void ReadVoicedLines(const std::string& source, const std::string& file, const V
     if (!lines.empty() && StartsWith(lines[0], "#RULE")) return; // a list script: data, not story
     std::vector<std::pair<std::string, std::string>> local;
     enum { Idle, AfterCv, RunOn } state = Idle;
-    VoicedLine pending;
+    struct Pending : VoicedLine {
+        bool namesHero; // the text holds name 0
+    } pending;
+    VoiceReadContext unnamedContext = context;
+    unnamedContext.names[0].clear();
     auto finish = [&]() {
         if (state == AfterCv)
             warnings.push_back(Warning(file, pending.line, "@CV " + pending.name + " has no text after it"));
-        else if (state == RunOn)
+        else if (state == RunOn) {
             out.push_back(pending);
+            if (!pending.namesHero) out.back().unnamed.clear();
+        }
         state = Idle;
     };
     for (size_t i = 0; i < lines.size(); i++) {
@@ -206,14 +212,17 @@ void ReadVoicedLines(const std::string& source, const std::string& file, const V
                     Warning(file, at, "the voice name \"" + name + "\" " + why + "; not voiced"));
                 continue;
             }
-            pending = VoicedLine{name, "", at};
+            pending = Pending{{name, "", "", at}, false};
             state = AfterCv;
             continue;
         }
         if (state == Idle) continue;
         if (kind == Kind::Text) {
             bool runOn = false;
-            pending.text += WithNames(WithoutRunOn(line, runOn), context);
+            std::string shown = WithoutRunOn(line, runOn);
+            pending.text += WithNames(shown, context);
+            pending.unnamed += WithNames(shown, unnamedContext);
+            pending.namesHero |= pending.unnamed.size() != pending.text.size();
             state = RunOn;
             if (!runOn) finish();
             continue;

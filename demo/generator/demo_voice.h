@@ -8,7 +8,10 @@
 struct VoicedLine {
     std::string name; // the clip name, upper-cased as the engine looks it up (voice/NAME)
     std::string text; // what the clip says: the page's text as the player reads it
-    int line;         // 1-based line of the @CV in its script (messages)
+    // The text without name 0 ($0, ＄０), or "" when the text does not hold it: once the player
+    // has renamed あかり the engine plays the clip NAME + "X" first, which must not say the old name.
+    std::string unnamed;
+    int line; // 1-based line of the @CV in its script (messages)
 };
 
 // What the reader needs besides the script itself: the heroes' default names ($0..$3) and the

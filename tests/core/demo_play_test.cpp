@@ -50,6 +50,7 @@ TEST_F(DemoPlay, OpeningPlaysToTheClassroom) {
     EXPECT_EQ(Field(s[0], "MusicTrack"), "1");
     EXPECT_EQ(Field(s[1], "NamePlateText"), "\"あかり\"");
     EXPECT_EQ(Field(s[1], "SpriteNames"), "[\"#AKARI_SMILE\"]");
+    EXPECT_TRUE(Has(Field(s[1], "voice"), "AK001.ogg")) << s[1]; // spoken from its @CV line
     EXPECT_EQ(Field(s[2], "NamePlateText"), "\"ひかる\"");
     EXPECT_EQ(Field(s[2], "SpriteNames"), "[\"#AKARI_SMILE\"]");
     EXPECT_EQ(Field(s[3], "PageLines"),

@@ -24,30 +24,39 @@ VoiceReadContext DemoContext() {
 }
 
 TEST(DemoVoiceReader, FindsEachVoicedPageAndItsText) {
+    struct Voiced {
+        std::string name, text, unnamed; // unnamed: the text without name 0, "" when it has none
+    };
     struct Case {
         const char* what;
         const char* source;
-        std::vector<std::pair<std::string, std::string>> voiced; // name, text
-        std::vector<std::string> warnings;                       // parts of the warnings, in order
+        std::vector<Voiced> voiced;
+        std::vector<std::string> warnings; // parts of the warnings, in order
     };
     const Case cases[] = {
         {"a speaker line, then the page's one line",
          "@CV AK001\n>$0\n「おはよう！」\n次のページ。\n",
-         {{"AK001", "「おはよう！」"}},
+         {{"AK001", "「おはよう！」", ""}},
          {}},
         {"run on by \\ and ￥ through blank, comment, command and click-wait lines; names filled in",
          "*cv ak002\n>＄０\n「$1、\\\n\n;; a note\n@SE DING\n待ってたの￥\n=\nね。」 // said "
          "softly\nもう一行。\n",
-         {{"AK002", "「ひかる、待ってたの"
-                    "ね。」"}},
+         {{"AK002",
+           "「ひかる、待ってたの"
+           "ね。」",
+           ""}},
          {}},
         {"commands and statements between the @CV and its text; definitions of _DEF and the script",
          "#PLACE\t灯台\n@CV SZ001\t\n@SPR #SHIZUKU_SMILE\n!V1=1\n#HEROは#PLACEへ。＄２\n",
-         {{"SZ001", "しずくは灯台へ。しずく"}},
+         {{"SZ001", "しずくは灯台へ。しずく", ""}},
          {}},
         {"CRLF lines and a byte-order mark; two voices in a row",
          "\xEF\xBB\xBF@CV AK003\r\nひとつ。\r\n@CV SZ002\r\nふたつ。\r\n",
-         {{"AK003", "ひとつ。"}, {"SZ002", "ふたつ。"}},
+         {{"AK003", "ひとつ。", ""}, {"SZ002", "ふたつ。", ""}},
+         {}},
+        {"a line that says name 0 has a text without it",
+         "@CV AK011\n>$0\n「$0って呼んで、＄１。＄０！」\n",
+         {{"AK011", "「あかりって呼んで、ひかる。あかり！」", "「って呼んで、ひかる。！」"}},
          {}},
         {"a @CV alone stops the voice: nothing to speak", "@CV\nただの地の文。\n", {}, {}},
         {"a @CV whose page never comes",
@@ -57,11 +66,11 @@ TEST(DemoVoiceReader, FindsEachVoicedPageAndItsText) {
           ":5: warning: @CV AK006 has no text", ":7: warning: @CV AK007 has no text"}},
         {"a run-on page cut short by a choice keeps what it has",
          "@CV AK008\n前半\\\n<選ぶ\n",
-         {{"AK008", "前半"}},
+         {{"AK008", "前半", ""}},
          {}},
         {"names that are not file names are refused",
          "@CV ../AK001\na\n@CV VOICE/A1\nb\n@CV A\\B\nc\n@CV ..\nd\n@CV A\x01\ne\n@CV AK009\nf\n",
-         {{"AK009", "f"}},
+         {{"AK009", "f", ""}},
          {"path separator", "path separator", "path separator", "not a file name", "control character"}},
         {"a list script holds data, not pages", "#RULE_VIEWER\n@CV AK010\nテキスト\n", {}, {}},
     };
@@ -72,8 +81,9 @@ TEST(DemoVoiceReader, FindsEachVoicedPageAndItsText) {
         ReadVoicedLines(c.source, "t.s", context, out, warnings);
         ASSERT_EQ(out.size(), c.voiced.size()) << c.what;
         for (size_t i = 0; i < out.size(); i++) {
-            EXPECT_EQ(out[i].name, c.voiced[i].first) << c.what;
-            EXPECT_EQ(out[i].text, c.voiced[i].second) << c.what;
+            EXPECT_EQ(out[i].name, c.voiced[i].name) << c.what;
+            EXPECT_EQ(out[i].text, c.voiced[i].text) << c.what;
+            EXPECT_EQ(out[i].unnamed, c.voiced[i].unnamed) << c.what;
         }
         ASSERT_EQ(warnings.size(), c.warnings.size())
             << c.what << ": " << (warnings.empty() ? "" : warnings[0]);

@@ -4,6 +4,7 @@
 #include "demo_voice.h"
 #include "audio_io.h"
 #include "play_fixture.h"
+#include "sjis_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,8 +63,10 @@ TEST_F(DemoVoicePlay, ScriptLinesAreSpokenAndPlayOnTheirPages) {
     WriteText(src / "config.ini", ReadFile(src / "config.ini") + "default_name_1 = \"ひかる\"\n");
     const std::string script =
         "@CV AK901\n>$0\n「$1、おはよう！\\\nいい天気だね。」\n"
-        "@CV SZ901\n>しずく\n「灯台の灯りが、見える？」\n@CV AK902\n>$0\n「またね。」\n";
+        "@CV SZ901\n>しずく\n「$0、灯台の灯りが見える？」\n@CV AK902\n>$0\n「またね。」\n";
     WriteText(src / "scripts/_start.s", script);
+    // A source in Shift-JIS is read too (a script nothing jumps to: only its voice is made).
+    WriteText(src / "scripts/other.s", Sjis("@CV SZ902\n>しずく\n「灯台へ。」\n"));
     ASSERT_TRUE(BuildGame(src, "game", "--generator " + GeneratorPath()));
     const fs::path voices = dir / "game/.gen/voice";
     if (!fs::exists(voices / "AK901.wav")) GTEST_SKIP() << "espeak-ng is not installed: no voices to play";
@@ -88,6 +91,10 @@ TEST_F(DemoVoicePlay, ScriptLinesAreSpokenAndPlayOnTheirPages) {
     EXPECT_EQ(Field(s[0], "PageLines"), "[\"「ひかる、おはよう！\",\"いい天気だね。」\"]");
     EXPECT_EQ(lines[0].text, "「ひかる、おはよう！いい天気だね。」");
     EXPECT_TRUE(Has(ReadFile(voices / "AK901.said"), lines[0].text));
+    EXPECT_TRUE(Has(ReadFile(voices / "SZ902.said"), "「灯台へ。」"));
+    // The clip played once あかり is renamed: only a line that says her name has one.
+    EXPECT_FALSE(fs::exists(voices / "AK901X.wav"));
+    EXPECT_TRUE(Has(ReadFile(voices / "SZ901X.said"), "「、灯台の灯りが見える？」"));
     // The capture is loud while the first line is spoken (nothing else plays in this game).
     PcmAudio talk, ak, sz;
     std::string error;
@@ -107,6 +114,7 @@ TEST_F(DemoVoicePlay, ScriptLinesAreSpokenAndPlayOnTheirPages) {
     ASSERT_TRUE(BuildGame(src, "game", "--generator " + GeneratorPath()));
     EXPECT_TRUE(fs::exists(voices / "AK901.wav"));
     EXPECT_FALSE(fs::exists(voices / "SZ901.wav"));
+    EXPECT_FALSE(fs::exists(voices / "SZ901X.wav"));
     std::string list;
     ASSERT_EQ(Tool("dxa list " + (dir / "game/kv_cv.kve").string(), &list), 0);
     EXPECT_TRUE(Has(list, "AK901.ogg"));
