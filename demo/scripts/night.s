@@ -36,7 +36,7 @@
 「しずくちゃんの浴衣、うちのお母さんが着つけたんだよ。かわいいでしょ。」
 @SPR #AKARI_SMILE,#SHIZUKU_SMILE
 >しずく
-「あかりさんのお母さん、すごく手ぎわがよくて……。\
+「$0さんのお母さん、すごく手ぎわがよくて……。\
 こんなの、はじめて着ました。」
 ; the town's lights, one more for every chapter: the third is the lighthouse's place
 @CALL lights
@@ -50,7 +50,7 @@
 >$1
 「ここだよ。はぐれないように、ゆっくり行こう。」
 @OVR OFF,11
-霧が晴れると、川面いっぱいに灯籠が流れていた。
+霧が晴れると、川面いっぱいに提灯の灯りがうつっていた。
 @SE FIREWORK
 @SHAKE 0,12,80
 ドン、と遠くで花火の音がひびく。
@@ -67,7 +67,7 @@
 >$0
 「……おじいさん、病院の窓から見えるかな。」
 @SPR #AKARI_SMILE,#SHIZUKU_SMILE,15
-灯りがひとつ、またひとつと、川下へ消えていく。
+灯籠流しの時間が、少しずつ近づいてくる。
 @OBJ_SET 1,OFF
 @SPR #AKARI_SMILE,10
 @SHAKE 2,6,40
