@@ -570,9 +570,16 @@ Canvas CgRain() {
         c.Rect(x, y, x + s * 0.6f, y + s, win);
         c.Rect(W - x - s * 0.6f, y + 10, W - x, y + 10 + s, Hex(0x40444e));
     }
-    for (int y = 420; y < H; y++) // the sky's light on the wet road
-        for (int x = 0; x < W; x++)
+    for (int k = 0; k < 7; k++) { // the far end of the street
+        float x0 = 420 + k * 64, top = 300 + 60 * Hash(k, 1, 86);
+        c.Rect(x0, top, x0 + 60, 421, Hex(0x2a303a));
+        if (Hash(k, 2, 86) > 0.6f) c.Rect(x0 + 20, top + 20, x0 + 30, top + 32, Hex(0x7a7050, 0.6f));
+    }
+    for (int y = 420; y < H; y++) { // the sky's light on the wet road
+        float half = 220 + (y - 420) * 1.4f;
+        for (int x = std::max(0, int(640 - half)); x < std::min(W, int(640 + half)); x++)
             c.Blend(x, y, Hex(0x6a7284), 0.25f * Smooth(0.5f, 0.75f, Fbm(x / 40.f, y / 4.f, 83)));
+    }
     for (int i = 0; i < 9; i++) { // puddles with rings
         float x = 200 + 880 * Hash(i, 1, 84), y = 470 + 230 * Hash(i, 2, 84), r = 20 + 60 * (y - 420) / 300;
         c.Ellipse(x, y, r, r * 0.25f, Hex(0x5a6478, 0.6f));
