@@ -47,7 +47,13 @@ const std::vector<std::vector<CgItem>> kCgSets = {
      {"bg_hill", "朝の丘"},
      {"bg_class", "放課後の教室"},
      {"bg_night,#NIGHT_MOON", "祭りの夜"},
-     {"map_town", "夜の町の地図"}},
+     {"bg_sea", "昼の海辺"},
+     {"bg_lighthouse", "岬の灯台"}},
+    {{"bg_lens", "灯台のレンズ室"},
+     {"map_town", "夜の町の地図"},
+     {"cg_akari", "川辺の灯籠"},
+     {"cg_shizuku", "ともる灯台"},
+     {"cg_rain", "雨の町"}},
 };
 
 // The recollections and the music room: rows of 540 × 100, three on the left and two on the
@@ -55,7 +61,7 @@ const std::vector<std::vector<CgItem>> kCgSets = {
 constexpr int kRowW = 540, kRowH = 100;
 constexpr int kRows[5][2] = {{80, 130}, {80, 250}, {80, 370}, {660, 130}, {660, 250}};
 constexpr Box kCaptionStrip = {100, 500, 1180, 560};
-constexpr int kCaptionX = 130, kCaptionY = 510;
+constexpr int kCaptionX = 130, kCaptionY = 516;
 
 struct Scene {
     int flag;            // E flag that unlocks it
@@ -66,10 +72,14 @@ struct Scene {
     const char* caption; // shown on the strip while the row is pointed
 };
 const std::vector<Scene> kScenes = {
-    {1, "lighthouse", "bg_hill", "丘の上の灯台", "第二章",
-     "夕日の灯台で、いつかこの灯りをともしたいと話した日。"},
-    {2, "riverside", "map_river", "川沿いの道", "第二章",
-     "川沿いの道を、子どものころのように並んで歩いた日。"},
+    {1, "lighthouse", "bg_lighthouse", "岬の灯台", "夕暮れの岬で",
+     "夕日の灯台で、しずくが町に来たわけを聞いた日。"},
+    {2, "riverside", "bg_hill", "川沿いの道", "あかりの店へ",
+     "川沿いの道を、あかりと昔のように並んで歩いた日。"},
+    {3, "rc_akari", "cg_akari", "灯籠流し", "あかりの結末", "流れていく灯籠を、あかりとふたりで見送った夜。"},
+    {4, "rc_shizuku", "cg_shizuku", "灯台の灯", "しずくの結末",
+     "灯台のレンズ室で、しずくとふたりで灯をともした夜。"},
+    {999, "epilogue", "bg_sea", "灯の物語", "エピローグ　次の春", "次の春。灯のともる町で。"},
 };
 
 struct Track {

@@ -9,15 +9,15 @@ M1:760,24,900,68
 M2:920,24,1060,68
 M3:1080,24,1220,68
 }
-; The CG gallery: pages of six cells, in the order the story shows the pictures. An item unlocks
-; once one of its pictures has been shown; the festival night holds two (the plain night and the
-; night with the moon).
+; The CG gallery: eleven items on two pages of six cells, in the order the story shows the
+; pictures. An item unlocks once one of its pictures has been shown; the festival night holds two
+; (the plain night and the night with the moon).
 :VIEW_1
 {
 TYPE:0
 GRA:sys_cg1_base,sys_cg1_lit
 PLATE:sys_cg_plate
-SET:1
+SET:2
 MUSIC:1
 THM_SIZE:320,180
 1:100,130
@@ -37,10 +37,19 @@ PER_POS:780,646
 2:bg_hill
 3:bg_class
 4:bg_night,#NIGHT_MOON
-5:map_town
+5:bg_sea
+6:bg_lighthouse
 }
-; The recollections: flag, scene script, caption. The story sets the flag when it first plays the
-; scene; each scene returns at its top level.
+{
+GRA:sys_cg2_base,sys_cg2_lit
+1:bg_lens
+2:map_town
+3:cg_akari
+4:cg_shizuku
+5:cg_rain
+}
+; The recollections: flag, scene script, caption. The story sets E1..E4 when it first plays each
+; scene; the epilogue's E999 is set by clearing the game. Each scene returns at its top level.
 :VIEW_2
 {
 TYPE:1
@@ -49,7 +58,7 @@ PLATE:sys_rc_plate
 SET:1
 MUSIC:1
 THM_SIZE:540,100
-CAPTION:130,510,0,0
+CAPTION:130,516,0,0
 1:80,130
 2:80,250
 3:80,370
@@ -58,8 +67,11 @@ CAPTION:130,510,0,0
 EXIT:1040,646,1200,694
 }
 {
-1:1,lighthouse,夕日の灯台で、いつかこの灯りをともしたいと話した日。
-2:2,riverside,川沿いの道を、子どものころのように並んで歩いた日。
+1:1,lighthouse,夕日の灯台で、しずくが町に来たわけを聞いた日。
+2:2,riverside,川沿いの道を、あかりと昔のように並んで歩いた日。
+3:3,rc_akari,流れていく灯籠を、あかりとふたりで見送った夜。
+4:4,rc_shizuku,灯台のレンズ室で、しずくとふたりで灯をともした夜。
+5:999,epilogue,次の春。灯のともる町で。
 }
 ; The music room: cell n plays track n (1 the title and morning, 2 the night festival, 3 しずく
 ; and the lighthouse, 4 the sad theme, 5 the ending); NEXT plays the chosen track again from its

@@ -73,8 +73,9 @@ int Differing(const Shot& shot, int x0, int y0, const Shot& picture) {
 }
 
 // The extras before and after the story unlocks their items: the classroom's picture is locked
-// until the opening has shown it, the last recollection until its flag is set (the game's clear,
-// kept in the system data), while the picture shown from the start is open all along.
+// until the opening has shown it, the last recollection (the epilogue) until E999 is set (the
+// game's clear, kept in the system data), while the picture shown from the start is open all
+// along and the other recollections stay locked by their own flags.
 TEST_F(DemoScreens, TheExtrasShowThePlateUntilAnItemIsUnlocked) {
     const fs::path game = dir / "demo";
     ASSERT_TRUE(BuildGame(fs::path(AKARI_SOURCE_DIR) / "demo", game, "--generator " + generator));
@@ -99,9 +100,10 @@ TEST_F(DemoScreens, TheExtrasShowThePlateUntilAnItemIsUnlocked) {
                             toGallery + "shot cg_after.png\n" + toRecollections + "shot rc_after.png\n");
     ASSERT_GE(s.size(), 1u);
     EXPECT_EQ(Field(s[0], "BackgroundName"), "\"BG_CLASS\"") << s[0];
+    EXPECT_EQ(Field(s.back(), "Viewer"), "2") << s.back();
 
-    // The last recollection's flag set in the system data, as clearing the game leaves it.
-    const int lastFlag = 2;
+    // E999 set in the system data, as clearing the game leaves it.
+    const int lastFlag = 999;
     Bytes system = ReadBytes(game / "save/save00.sav");
     ASSERT_EQ(system.size(), size_t(kSystemDataSize));
     system[68100 + lastFlag / 8] |= uint8_t(1 << (lastFlag % 8));
@@ -109,20 +111,26 @@ TEST_F(DemoScreens, TheExtrasShowThePlateUntilAnItemIsUnlocked) {
     for (int k = 0; k < 4; k++)
         system[kSystemDataChecksumOffset + k] = uint8_t(crc >> (8 * k));
     WriteBytes(game / "save/save00.sav", system);
-    PlayLines(game, "idle\n" + toGallery + toRecollections + "shot rc_cleared.png\n");
+    // The extras menu now offers the staff roll too: five entries, the gallery's at y 120.
+    s = PlayLines(game, "idle\nclick 640 330\nframes 30\nclick 640 120\nframes 30\n" + toRecollections +
+                            "state\nshot rc_cleared.png\n");
+    ASSERT_GE(s.size(), 1u);
+    EXPECT_EQ(Field(s[0], "Viewer"), "2") << s[0];
 
     const Shot cgPlate = ReadShot(game / ".gen/images/sys_cg_plate.png");
     const Shot rcPlate = ReadShot(game / ".gen/images/sys_rc_plate.png");
     const Shot cgBefore = ReadShot("shots/cg_before.png"), cgAfter = ReadShot("shots/cg_after.png");
     const Shot rcBefore = ReadShot("shots/rc_before.png"), rcAfter = ReadShot("shots/rc_after.png");
     const Shot rcCleared = ReadShot("shots/rc_cleared.png");
-    // Cells: 1 the title (open from the start), 3 the classroom; the last recollection's row.
+    // Cells: 1 the title (open from the start), 3 the classroom. Rows: 3 あかり's scene (E3), 5 the
+    // epilogue (E999).
     EXPECT_GT(Differing(cgBefore, 100, 130, cgPlate), 10000) << "the title's picture is locked";
     EXPECT_EQ(Differing(cgBefore, 860, 130, cgPlate), 0) << "the classroom is open before it was shown";
     EXPECT_GT(Differing(cgAfter, 860, 130, cgPlate), 10000) << "the classroom is still locked";
-    EXPECT_EQ(Differing(rcBefore, 80, 250, rcPlate), 0) << "the last recollection is open at first";
-    EXPECT_EQ(Differing(rcAfter, 80, 250, rcPlate), 0) << "the last recollection opened without its flag";
-    EXPECT_GT(Differing(rcCleared, 80, 250, rcPlate), 5000) << "the last recollection stays locked";
+    EXPECT_EQ(Differing(rcBefore, 660, 250, rcPlate), 0) << "the epilogue is open at first";
+    EXPECT_EQ(Differing(rcAfter, 660, 250, rcPlate), 0) << "the epilogue opened without E999";
+    EXPECT_GT(Differing(rcCleared, 660, 250, rcPlate), 5000) << "the epilogue stays locked after E999";
+    EXPECT_EQ(Differing(rcCleared, 80, 370, rcPlate), 0) << "E999 opened another recollection";
 }
 
 } // namespace
