@@ -414,6 +414,9 @@ TEST_F(DemoWindowTour, EveryScreenOpensFromWhereAPlayerReachesIt) {
         {"title-after-continue", "click right 640 300", {{"SystemScreen", "0"}, {"GameMode", "2"}}},
         {"name-entry", "click 640 " + title("はじめから"), {{"DialogKind", "1"}}},
         {"story", "key 28", {{"GameMode", "1"}, {"ClickWait", "1"}}},
+        // Two pages on, so that the backlog has lines to show.
+        {"story-page-2", "click 640 300", {{"GameMode", "1"}, {"ClickWait", "1"}, {"Backlog", "!0"}}},
+        {"story-page-3", "click 640 300", {{"GameMode", "1"}, {"ClickWait", "1"}}},
         {"backlog-quick-button", "click " + At(backlog), {{"SystemScreen", "2"}}},
         {"story-again", "click right 640 300", {{"SystemScreen", "0"}}},
         {"save-quick-button",
