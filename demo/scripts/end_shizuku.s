@@ -3,10 +3,10 @@
 ; the boats come home. The game is cleared (GAMECLR), then the epilogue and the staff roll.
 @TITLE 終章　しずくの灯
 @SPR #AKARI_SAD
->$1
-「ごめん、$0。しずくと約束したんだ。」
-@SPR #AKARI_SMILE
 >$0
+「ごめん、$1。しずくと約束したんだ。」
+@SPR #AKARI_SMILE
+>$1
 「……うん、知ってた。行ってあげて。\
 わたしは、港のみんなに知らせてくる！」
 @CLRS
@@ -15,11 +15,11 @@
 @SE STEP
 雨の中、岬への坂道をかけのぼる。\
 灯台の扉が、風にあおられてきしんでいた。
->$1
+>$0
 「しずく！」
 螺旋階段の上から、しずくの声がかえってきた。
 >しずく
-「$1くん？　……上です！　レンズの部屋に来てください！」
+「$0くん？　……上です！　レンズの部屋に来てください！」
 @SE DOOR
 @CALL rc_shizuku
 @GAMECLR

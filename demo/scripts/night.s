@@ -16,7 +16,7 @@
 @SELOOP RIVER
 夏の終わりの夜。町はずれの川原で、灯籠まつりがひらかれた。
 川ぞいには屋台が並び、綿あめやラムネの声がにぎやかにひびく。
-浴衣すがたの$0が、しずくの手を引いて人ごみから出てきた。
+浴衣すがたの$1が、しずくの手を引いて人ごみから出てきた。
 @OBJECT ON
 @OBJ_LOAD 0,obj_lantern
 @OBJ_LOAD 1,obj_lantern
@@ -25,18 +25,18 @@
 @OBJ_SET 1,600,60
 @OBJ_SET 2,980,100
 @SPR #AKARI_SMILE,3
->$0
+>$1
 「見て！　提灯がぜんぶともってる！」
 @SPR #AKARI_SMILE,#SHIZUKU_SURPRISE,16
 >しずく
 「すごい……。町じゅうが、灯りの川みたい。」
->$1
-「毎年、この景色を見にきてるんだ。」
 >$0
+「毎年、この景色を見にきてるんだ。」
+>$1
 「しずくちゃんの浴衣、うちのお母さんが着つけたんだよ。かわいいでしょ。」
 @SPR #AKARI_SMILE,#SHIZUKU_SMILE
 >しずく
-「$0さんのお母さん、すごく手ぎわがよくて……。\
+「$1さんのお母さん、すごく手ぎわがよくて……。\
 こんなの、はじめて着ました。」
 ; the town's lights, one more for every chapter: the third is the lighthouse's place
 @CALL lights
@@ -44,10 +44,10 @@
 川から、白い霧がゆっくりとのぼってくる。
 @MASK rule_spiral
 @SPR #AKARI_SURPRISE,#SHIZUKU_SURPRISE,5
->$0
-「わっ、霧が……$1、どこ？」
-@SPR #AKARI_SMILE,#SHIZUKU_SMILE,6
 >$1
+「わっ、霧が……$0、どこ？」
+@SPR #AKARI_SMILE,#SHIZUKU_SMILE,6
+>$0
 「ここだよ。はぐれないように、ゆっくり行こう。」
 @OVR OFF,11
 霧が晴れると、川面いっぱいに提灯の灯りがうつっていた。
@@ -57,14 +57,14 @@
 @BGKEEP SF42,12
 @SLEEP 200
 @BGKEEP #NIGHT_MOON,13
->$0
+>$1
 「花火だ！　空が、赤くそまった。」
 @MAKE_MASK 2
 @SPR #AKARI_SMILE,#SHIZUKU_SMILE,8
 >しずく
 「祖父にも、見せてあげたかったな。」
 @SPR #AKARI_SAD,#SHIZUKU_SMILE,14
->$0
+>$1
 「……おじいさん、病院の窓から見えるかな。」
 @SPR #AKARI_SMILE,#SHIZUKU_SMILE,15
 灯籠流しの時間が、少しずつ近づいてくる。
@@ -100,9 +100,9 @@
 「わたし、灯台に行きます！」
 しずくは、雨の中へ走りだしていった。
 @SPR #AKARI_SAD
->$0
-「$1……。」
-$0が、そっと僕の袖をつかんだ。
+>$1
+「$0……。」
+$1が、そっと僕の袖をつかんだ。
 ; with no promise made, the night ends alone in the rain
 @IF F3=0 & F4=0 @JMP end_bad
 どうしよう。
