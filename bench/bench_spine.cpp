@@ -291,10 +291,10 @@ void BM_IdleCpuWindow(benchmark::State& state) {
 BENCHMARK(BM_IdleCpuWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Wall time from starting `akari` on the demo to its window showing the title as the headless
-// player draws it (every pixel within the rounding of the display's blending, bar 4 %): a private
-// Xvfb (1600 × 900) whose screen is read as it draws, polled every few milliseconds. The server
-// has no window manager: the window stands centred, its menu strip above the picture. Medians of
-// five starts.
+// player draws it (every pixel within the rounding of the display's blending, bar 4 %), fade-in
+// included: a private Xvfb (1600 × 900) whose screen is read as it draws, every 10 ms (reading
+// and comparing it takes CPU the engine may share a core with). The server has no window
+// manager: the window stands centred, its menu strip above the picture. Medians of five starts.
 void BM_StartupToTitleWindow(benchmark::State& state) {
     fs::path game = DemoGame();
     if (game.empty()) {
@@ -343,7 +343,7 @@ void BM_StartupToTitleWindow(benchmark::State& state) {
             XScreenPicture screen;
             shown = XScreenRead(screenFile, &screen) &&
                     XScreenCompare(XScreenCrop(screen, ox, oy, title.w, title.h), title).Good();
-            if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         const double elapsed = MsSince(t0);
         kill(pid, SIGTERM);
