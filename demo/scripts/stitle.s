@@ -2,6 +2,9 @@
 ; back-to-title question of the window menu and the top bar lands here too. Outside play (S1 = 0)
 ; there is no right-click menu and no quick save.
 !S1=0
+; back from a game: the message window and the story's ambience leave with it
+@WIN_CLOSE
+@SEOFF
 @BG bg_title,1
 @MUSIC 1
 @SELECT

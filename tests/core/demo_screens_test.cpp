@@ -96,10 +96,15 @@ TEST_F(DemoScreens, TheExtrasShowThePlateUntilAnItemIsUnlocked) {
     std::string opening; // the opening's 21 pages
     for (int k = 0; k < 21; k++)
         opening += "click\nidle\n";
-    s = PlayLines(game, "idle\nclick 640 90\nidle\ncancel-text\nidle\n" + opening + "state\n" + toTitle +
-                            toGallery + "shot cg_after.png\n" + toRecollections + "shot rc_after.png\n");
-    ASSERT_GE(s.size(), 1u);
+    s = PlayLines(game, "watch S14\nidle\nclick 640 90\nidle\ncancel-text\nidle\n" + opening + "state\n" +
+                            toTitle + "state\n" + toGallery + "shot cg_after.png\n" + toRecollections +
+                            "shot rc_after.png\n");
+    ASSERT_GE(s.size(), 2u);
     EXPECT_EQ(Field(s[0], "BackgroundName"), "\"BG_CLASS\"") << s[0];
+    // Back on the title, the story's message window (S14) and its ambience are gone.
+    EXPECT_EQ(Field(s[1], "script"), "\"STITLE\"") << s[1];
+    EXPECT_TRUE(Has(s[1], "\"S14\":0")) << s[1];
+    EXPECT_EQ(Field(s[1], "LoopEffectName"), "\"\"") << s[1];
     EXPECT_EQ(Field(s.back(), "Viewer"), "2") << s.back();
 
     // E999 set in the system data, as clearing the game leaves it.
