@@ -358,8 +358,13 @@ TEST_F(SavePlayTest, KilledAtAnyMomentEverySaveFileStaysWhole) {
         }
     }
     EXPECT_GT(slotsSeen, 0);
-    ASSERT_TRUE(fs::exists(Slot(81)));
-    std::vector<std::string> s = Play("load 81\nidle\nframes 40\nstate\n");
+    // The newest automatic save is the lowest slot of 81..90 that holds one: a kill between the
+    // rotation's renames and the new file leaves 81 empty, the one before it moved whole to 82.
+    int newest = 81;
+    while (newest <= 90 && !fs::exists(Slot(newest)))
+        newest++;
+    ASSERT_LE(newest, 90) << "no automatic save survived";
+    std::vector<std::string> s = Play("load " + std::to_string(newest) + "\nidle\nframes 40\nstate\n");
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(Field(s[0], "GameMode"), "2") << s[0]; // back at the choice it was saved at
     for (const fs::directory_entry& e : fs::directory_iterator("game/save"))
