@@ -3,6 +3,8 @@
 // enough to find the page a @CV voices; it compiles nothing.
 #include "demo_voice.h"
 
+#include "script/compile.h"
+
 #include <cstddef>
 
 namespace {
@@ -22,18 +24,10 @@ bool EndsWith(const std::string& s, const std::string& p) {
     return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
 }
 
+// The source's lines as the compiler numbers them, after a UTF-8 byte-order mark.
 std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t i = StartsWith(text, "\xEF\xBB\xBF") ? 3 : 0, n = text.size();
-    while (i < n) {
-        size_t j = i;
-        while (j < n && text[j] != '\r' && text[j] != '\n')
-            j++;
-        lines.emplace_back(text, i, j - i);
-        if (j < n && text[j] == '\r' && j + 1 < n && text[j + 1] == '\n') j++;
-        i = j + 1;
-    }
-    return lines;
+    const size_t bom = StartsWith(text, "\xEF\xBB\xBF") ? 3 : 0;
+    return SplitScriptLines(std::string(text, bom));
 }
 
 std::string Trim(const std::string& s) {

@@ -76,8 +76,7 @@ void SetScriptSources(const std::vector<std::string>& names, const std::vector<s
     compiler.GlobalDefinitions.clear();
 }
 
-namespace {
-std::vector<std::string> SplitLines(const std::string& text) {
+std::vector<std::string> SplitScriptLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t i = 0, n = text.size();
     while (i < n) {
@@ -90,11 +89,10 @@ std::vector<std::string> SplitLines(const std::string& text) {
     }
     return lines;
 }
-} // namespace
 
 void SetGlobalDefinitions(const std::string& text) {
     compiler.GlobalDefinitions.clear();
-    std::vector<std::string> lines = SplitLines(text);
+    std::vector<std::string> lines = SplitScriptLines(text);
     for (size_t i = 1; i < lines.size(); i++) { // line 0 is a heading
         const std::string& l = lines[i];
         size_t tab = l.find('\t');
@@ -410,8 +408,11 @@ void CompileLine(int i) {
         if (compiler.LengthSlot < compiler.CodeLength) compiler.CodeBuffer[compiler.LengthSlot] = 1;
         return;
     }
-    CutComment(line, 1); // a comment starts anywhere but at the very start of the line
-    if (StartsWith(line, kBullet)) line.replace(0, kBullet.size(), "<");
+    CutComment(line, 1);             // a comment starts anywhere but at the very start of the line
+    if (StartsWith(line, kBullet)) { // a line opening with the bullet is a choice, as with "<"
+        line.erase(0, kBullet.size() - 1);
+        line[0] = '<';
+    }
 
     switch (line[0]) {
     case ';':
@@ -460,7 +461,7 @@ bool CompileScriptText(const std::string& name, const std::string& text) {
     compiler.StringLookup.clear();
     compiler.LabelTable.clear();
     compiler.DataLines.clear();
-    compiler.Lines = SplitLines(text);
+    compiler.Lines = SplitScriptLines(text);
     bool failed = false;
     for (size_t i = 0; i < compiler.Lines.size(); i++) {
         std::string& l = compiler.Lines[i];

@@ -78,6 +78,10 @@ bool CompileScript(const std::string& name);
 // The same on source text already in memory (tests, the fuzz target, benchmarks): text is the
 // whole file. "_DEF" handling is the caller's (SetGlobalDefinitions).
 bool CompileScriptText(const std::string& name, const std::string& text);
+// A source text's lines as the compiler numbers them: split at "\r\n", "\n" or a lone "\r", a
+// last line without an end counted. Shared with the readers of script sources beside the
+// compiler (the demo's voice lines), so their line numbers are the compiler's.
+std::vector<std::string> SplitScriptLines(const std::string& text);
 // Reads global definitions from the text of a "_DEF" file (replacing those held).
 void SetGlobalDefinitions(const std::string& text);
 // Compiles the script (mode 1: only when the compiled file is missing or not newer than the
