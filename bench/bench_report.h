@@ -23,3 +23,17 @@ inline double BenchMedian(std::vector<double> v) {
 // The demo game, built once per run into a temporary folder that is removed at exit; an empty
 // path when the build failed (bench_spine.cpp).
 std::filesystem::path BenchDemoGame();
+
+// The demo started in-process on the headless platform in its built folder (BenchDemoGame, with
+// a fresh save folder) and played from its title into the story: the title's first entry (a new
+// game) picked, the name entry left with Escape (the default name), then on to the first page
+// wholly shown. `started` says whether it got there; the destructor shuts the engine down and
+// goes back to the folder the benchmark ran in.
+struct BenchDemoStory {
+    BenchDemoStory();
+    ~BenchDemoStory();
+    BenchDemoStory(const BenchDemoStory&) = delete;
+    BenchDemoStory& operator=(const BenchDemoStory&) = delete;
+    bool started = false;
+    std::filesystem::path cwd;
+};

@@ -24,25 +24,9 @@ double MsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The demo started and played to its first page (the story phase is on from its first line).
-bool StartDemo(fs::path& cwd) {
-    fs::path game = BenchDemoGame();
-    if (game.empty()) return false;
-    cwd = fs::current_path();
-    fs::current_path(game);
-    fs::remove_all("save");
-    PlatRegistryFileSet((game / "registry.ini").string());
-    PlatHeadlessSet(true);
-    global = GlobalState{};
-    if (!EngineStartup() || global.QuitRequested) return false;
-    for (int i = 0; i < 2000 && !(global.ClickWait && text.RevealState == 0); i++)
-        EngineFramePass();
-    return global.ClickWait != 0;
-}
-
 void BM_SaveLoadGame(benchmark::State& state) {
-    fs::path cwd;
-    if (!StartDemo(cwd)) {
+    BenchDemoStory demo;
+    if (!demo.started) {
         state.SkipWithError("the demo did not reach its first page");
         return;
     }
@@ -80,8 +64,6 @@ void BM_SaveLoadGame(benchmark::State& state) {
         settings.SaveDir = keep;
         fs::remove_all(shm, ec);
     }
-    EngineShutdown();
-    fs::current_path(cwd);
     if (!memory.empty()) BenchFigure("save_game_memory_ms", BenchMedian(memory), "ms");
     BenchFigure("save_game_ms", BenchMedian(save), "ms");
     BenchFigure("load_game_ms", BenchMedian(load), "ms");

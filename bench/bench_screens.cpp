@@ -26,38 +26,6 @@ double MsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-bool WaitingForClick() {
-    return global.GameMode == 1 && global.ClickWait != 0 && global.WaitMs == 0 && global.EffectBusy == 0 &&
-           text.RevealState == 0 && text.PendingText.empty();
-}
-
-// The demo built and started in its own folder; false when it did not reach a click wait.
-struct DemoRun {
-    fs::path dir = fs::temp_directory_path() / ("akari-bench-screens." + std::to_string(getpid()));
-    fs::path cwd = fs::current_path();
-    bool started = false;
-    DemoRun() {
-        const fs::path game = dir / "demo";
-        const std::string command = std::string(AKARITOOL_PATH) + " build " + AKARI_SOURCE_DIR + "/demo " +
-                                    game.string() + " >/dev/null";
-        if (std::system(command.c_str()) != 0) return;
-        fs::current_path(game);
-        PlatRegistryFileSet((dir / "registry.ini").string());
-        PlatHeadlessSet(true);
-        global = GlobalState{};
-        started = EngineStartup() && !global.QuitRequested;
-        for (int i = 0; started && i < 3000 && !WaitingForClick(); i++)
-            EngineFramePass();
-        started = started && WaitingForClick();
-    }
-    ~DemoRun() {
-        EngineShutdown();
-        fs::current_path(cwd);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
 // 301 pages of two full-width lines of 30 characters, every other one spoken and voiced: the
 // most a backlog holds (as a loaded game may restore it).
 void FillBacklog() {
@@ -71,7 +39,7 @@ void FillBacklog() {
 }
 
 void BM_BacklogOpen(benchmark::State& state) {
-    DemoRun demo;
+    BenchDemoStory demo;
     if (!demo.started) {
         state.SkipWithError("the demo did not reach a click wait");
         return;
@@ -93,7 +61,7 @@ BENCHMARK(BM_BacklogOpen)->Unit(benchmark::kMillisecond)->Iterations(30);
 // The first opening, which also decodes "sys_bl_base" and makes the screen's pictures (freed
 // again between the runs).
 void BM_BacklogFirstOpen(benchmark::State& state) {
-    DemoRun demo;
+    BenchDemoStory demo;
     if (!demo.started) {
         state.SkipWithError("the demo did not reach a click wait");
         return;
@@ -117,7 +85,7 @@ void BM_BacklogFirstOpen(benchmark::State& state) {
 BENCHMARK(BM_BacklogFirstOpen)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_BacklogScroll(benchmark::State& state) {
-    DemoRun demo;
+    BenchDemoStory demo;
     if (!demo.started) {
         state.SkipWithError("the demo did not reach a click wait");
         return;

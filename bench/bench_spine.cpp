@@ -5,10 +5,13 @@
 // window (a private Xvfb unless a display is set) waiting at the demo's first click.
 #include "bench_report.h"
 
+#include "core/gamemain.h"
 #include "core/global.h"
 #include "core/main.h"
 #include "platform/plat_display.h"
 #include "platform/plat_registry.h"
+#include "text/select.h"
+#include "text/text.h"
 
 #include "x_screen.h"
 #include "xvfb_server.h"
@@ -47,6 +50,49 @@ fs::path BenchDemoGame() {
         if (std::system(command.c_str()) != 0 || !fs::exists(game / "_FONTSET.KVE")) game.clear();
     }
     return game;
+}
+
+namespace {
+
+// The story's page fully shown and nothing pending: where a player's click would be awaited.
+bool WaitingForClick() {
+    return global.GameMode == 1 && global.ClickWait != 0 && global.WaitMs == 0 && global.EffectBusy == 0 &&
+           text.RevealState == 0 && text.PendingText.empty();
+}
+
+// Runs frames until the condition holds, at most `frames` of them.
+template <class Done> bool RunUntil(Done done, int frames = 3000) {
+    for (int i = 0; i < frames && !done(); i++)
+        EngineFramePass();
+    return done();
+}
+
+} // namespace
+
+BenchDemoStory::BenchDemoStory() : cwd(fs::current_path()) {
+    const fs::path game = BenchDemoGame();
+    if (game.empty()) return;
+    fs::current_path(game);
+    std::error_code ec;
+    fs::remove_all("save", ec);
+    PlatRegistryFileSet((BenchDir() / "registry.ini").string());
+    PlatHeadlessSet(true);
+    global = GlobalState{};
+    if (!EngineStartup() || global.QuitRequested) return;
+    // The title's choices, then its first entry picked as a click on it would.
+    if (!RunUntil([] { return global.GameMode == 2 && global.EffectBusy == 0; })) return;
+    selectState.HoveredChoice = 1;
+    if (!PickChoice()) return;
+    if (!RunUntil([] { return global.DialogKind != 0; })) return;
+    PlatHeadlessKey(kKeyEscape, true);
+    EngineFramePass();
+    PlatHeadlessKey(kKeyEscape, false);
+    started = RunUntil([] { return global.DialogKind == 0 && WaitingForClick(); });
+}
+
+BenchDemoStory::~BenchDemoStory() {
+    EngineShutdown();
+    fs::current_path(cwd);
 }
 
 namespace {

@@ -26,31 +26,9 @@ double CpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-bool WaitingForClick() {
-    return global.GameMode == 1 && global.ClickWait != 0 && global.WaitMs == 0 && global.EffectBusy == 0 &&
-           text.RevealState == 0 && text.PendingText.empty();
-}
-
 void BM_IdleCpu(benchmark::State& state) {
-    fs::path dir = fs::temp_directory_path() / ("akari-bench-window." + std::to_string(getpid()));
-    fs::path game = dir / "demo";
-    std::string command =
-        std::string(AKARITOOL_PATH) + " build " + AKARI_SOURCE_DIR + "/demo " + game.string() + " >/dev/null";
-    if (std::system(command.c_str()) != 0) {
-        state.SkipWithError("the demo game could not be built");
-        return;
-    }
-    fs::path cwd = fs::current_path();
-    fs::current_path(game);
-    PlatRegistryFileSet((dir / "registry.ini").string());
-    PlatHeadlessSet(true);
-    global = GlobalState{};
-    bool started = EngineStartup() && !global.QuitRequested;
-    for (int i = 0; started && i < 3000 && !WaitingForClick(); i++)
-        EngineFramePass();
-    if (!started || !WaitingForClick()) {
-        EngineShutdown();
-        fs::current_path(cwd);
+    BenchDemoStory demo;
+    if (!demo.started) {
         state.SkipWithError("the demo did not reach a click wait");
         return;
     }
@@ -62,9 +40,6 @@ void BM_IdleCpu(benchmark::State& state) {
             EngineFramePass();
         percent.push_back((CpuMs() - t0) / kFrames / (1000.0 / 60.0) * 100.0);
     }
-    EngineShutdown();
-    fs::current_path(cwd);
-    fs::remove_all(dir);
     BenchFigure("idle_cpu_percent", BenchMedian(percent), "%");
 }
 BENCHMARK(BM_IdleCpu)->Unit(benchmark::kMillisecond)->Iterations(20);
