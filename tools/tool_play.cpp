@@ -45,8 +45,6 @@ const char kUsage[] = "play GAME_DIR [--input FILE] [--max-frames N] [--out DIR]
 
 constexpr int kDefaultMaxFrames = 100000;
 constexpr int kDefaultIdleFrames = 3000;
-constexpr int kKeyEnter = 28;
-constexpr int kKeyEscape = 1;
 
 struct Watched {
     std::string label; // as written, e.g. "V12"

@@ -63,7 +63,6 @@ constexpr long kDefaultMaxRoutes = 1000;
 constexpr long kDefaultMaxFrames = 100000;
 constexpr int kReturnFrames = 3000; // frames a loaded choice may take to open again
 constexpr int kPersistentFlagGameCleared = 999;
-constexpr int kKeyEscape = 1; // the DirectInput code that cancels a name entry
 
 // One choice taken.
 struct Pick {
